@@ -1,0 +1,36 @@
+# Helpers shared by the project's own targets.
+
+function(veltrane_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+endfunction()
+
+if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+endif()
+
+# GoogleTest: the installed package natively; built from Debian's sources for Windows.
+if(WIN32)
+    if(NOT TARGET gtest)
+        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    endif()
+    set(VELTRANE_GTEST_LIBS gtest gtest_main)
+else()
+    find_package(GTest REQUIRED)
+    set(VELTRANE_GTEST_LIBS GTest::gtest GTest::gtest_main)
+endif()
+
+# A GoogleTest program. Natively every case becomes its own CTest test; under Wine each
+# program runs once as one test, since every Wine process start costs a few hundred ms.
+function(veltrane_add_gtest target)
+    add_executable(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE ${VELTRANE_GTEST_LIBS})
+    veltrane_warnings(${target})
+    if(WIN32)
+        add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    else()
+        include(GoogleTest)
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30)
+    endif()
+endfunction()
