@@ -23,7 +23,7 @@ public:
 
     // Resizes the window so that its client area is width x height; keeps its position.
     bool setClientSize(int width, int height);
-    // Centres a window whose top-left corner lies at the screen origin.
+    // Centres the window on the screen, wherever it stands and whatever its size.
     void centerOnScreen();
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
