@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between the core's boards and press lists and the oracle's bitmasks.
+
+#include "board.h"
+#include "oracle.h"
+
+inline Board boardOf(oracle::Mask lights)
+{
+    Board board;
+    for (int i = 0; i < oracle::cellCount; ++i)
+        board.setCell(i, (lights >> i & 1) != 0);
+    return board;
+}
+
+inline oracle::Mask lightsOf(const Board& board)
+{
+    oracle::Mask lights = 0;
+    for (int i = 0; i < oracle::cellCount; ++i) {
+        if (board.cell(i))
+            lights |= oracle::Mask{1} << i;
+    }
+    return lights;
+}
+
+inline oracle::Mask maskOf(const PressList& cells)
+{
+    oracle::Mask m = 0;
+    for (std::int32_t i : cells)
+        m |= oracle::Mask{1} << i;
+    return m;
+}

@@ -1,0 +1,164 @@
+#pragma once
+// An independent model of the puzzle over GF(2): a board or a press set is a 25-bit mask,
+// bit i standing for cell i. It shares no code with the core, so tests can check the core
+// against it and benchmarks can use it as a speed floor.
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace oracle {
+
+using Mask = std::uint32_t;
+
+constexpr int side = 5;
+constexpr int cellCount = side * side;
+constexpr Mask allCells = (Mask{1} << cellCount) - 1;
+
+constexpr Mask bit(int x, int y)
+{
+    return (x >= 0 && x < side && y >= 0 && y < side) ? Mask{1} << (x + side * y) : 0;
+}
+
+// The cells that a press at cell i toggles.
+constexpr Mask pressMask(int i)
+{
+    const int x = i % side;
+    const int y = i / side;
+    return bit(x, y) | bit(x - 1, y) | bit(x + 1, y) | bit(x, y - 1) | bit(x, y + 1);
+}
+
+// What pressing every cell of `presses` does to the lights.
+constexpr Mask effect(Mask presses)
+{
+    Mask lights = 0;
+    for (int i = 0; i < cellCount; ++i) {
+        if (presses >> i & 1)
+            lights ^= pressMask(i);
+    }
+    return lights;
+}
+
+constexpr Mask cellsAt(Mask columns, Mask rows)
+{
+    Mask m = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if ((columns >> x & 1) && (rows >> y & 1))
+                m |= bit(x, y);
+        }
+    }
+    return m;
+}
+
+// The press sets that change nothing, numbered as the minimal search numbers its candidates:
+// quiet[k] turns candidate 0 into candidate k.
+constexpr Mask quiet1 = cellsAt(0b10101, 0b11011);
+constexpr Mask quiet2 = cellsAt(0b11011, 0b10101);
+constexpr std::array<Mask, 4> quiet = {0, quiet1, quiet2, quiet1 ^ quiet2};
+static_assert(effect(quiet1) == 0 && effect(quiet2) == 0 && quiet1 != quiet2);
+
+inline int popcount(Mask m)
+{
+    return __builtin_popcount(m);
+}
+
+inline bool parity(Mask m)
+{
+    return __builtin_parity(m) != 0;
+}
+
+// Solves by a linear map found once by Gauss-Jordan elimination of the press matrix. Among
+// a board's four press sets it yields the one that presses neither cell 0 nor cell 2: the
+// light chaser never presses those two (its passes press rows 1 to 4 only, its bottom-row
+// rule cells 1, 3 and 4 only), and the four sets differ there in all four ways.
+class Solver {
+public:
+    Solver()
+    {
+        struct Row {
+            Mask presses; // which presses this equation involves
+            Mask lights;  // which lights of the board its right-hand side adds up
+        };
+        std::array<Row, cellCount> rows{};
+        for (int i = 0; i < cellCount; ++i)
+            rows[i] = {pressMask(i), Mask{1} << i};
+
+        int rank = 0;
+        std::array<int, cellCount> pivotCell{};
+        for (int c = 0; c < cellCount; ++c) {
+            int r = rank;
+            while (r < cellCount && !(rows[r].presses >> c & 1))
+                ++r;
+            if (r == cellCount)
+                continue;
+            std::swap(rows[r], rows[rank]);
+            for (int o = 0; o < cellCount; ++o) {
+                if (o != rank && (rows[o].presses >> c & 1)) {
+                    rows[o].presses ^= rows[rank].presses;
+                    rows[o].lights ^= rows[rank].lights;
+                }
+            }
+            pivotCell[rank++] = c;
+        }
+        for (int r = rank; r < cellCount; ++r)
+            conditions[r - rank] = rows[r].lights;
+
+        // With every free press left out, the press at pivotCell[r] is the parity of the
+        // board's lights under rows[r].lights; column i below is light i's share of that.
+        std::array<Mask, cellCount> column{};
+        for (int r = 0; r < rank; ++r) {
+            for (int i = 0; i < cellCount; ++i) {
+                if (rows[r].lights >> i & 1)
+                    column[i] |= Mask{1} << pivotCell[r];
+            }
+        }
+        for (Mask& col : column) {
+            if (col & 1)
+                col ^= quiet[2];
+            if (col >> 2 & 1)
+                col ^= quiet[3];
+        }
+        for (int chunk = 0; chunk < 4; ++chunk) {
+            for (Mask byte = 0; byte < 256; ++byte) {
+                Mask sum = 0;
+                for (int b = 0; b < 8 && chunk * 8 + b < cellCount; ++b) {
+                    if (byte >> b & 1)
+                        sum ^= column[chunk * 8 + b];
+                }
+                table[chunk][byte] = sum;
+            }
+        }
+    }
+
+    bool isSolvable(Mask lights) const
+    {
+        return !parity(lights & conditions[0]) && !parity(lights & conditions[1]);
+    }
+
+    // For a solvable board: the press set that switches it off and avoids cells 0 and 2.
+    Mask solve(Mask lights) const
+    {
+        return table[0][lights & 0xff] ^ table[1][lights >> 8 & 0xff]
+            ^ table[2][lights >> 16 & 0xff] ^ table[3][lights >> 24];
+    }
+
+    // For a solvable board: the shortest of its four press sets, the lowest k on a tie.
+    Mask solveMinimal(Mask lights) const
+    {
+        const Mask base = solve(lights);
+        Mask best = base;
+        for (int k = 1; k < 4; ++k) {
+            const Mask candidate = base ^ quiet[k];
+            if (popcount(candidate) < popcount(best))
+                best = candidate;
+        }
+        return best;
+    }
+
+private:
+    std::array<Mask, 2> conditions{};
+    std::array<std::array<Mask, 256>, 4> table{};
+};
+
+} // namespace oracle
