@@ -1,8 +1,9 @@
 # The front door: `make test` installs what is missing, builds every preset and runs every suite.
-PRESETS := native native-asan win64 win32
+PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
+FUZZ_SECONDS := 600
 
-.PHONY: deps build test bench
+.PHONY: deps build test bench fuzz
 
 deps:
 	@scripts/install-deps
@@ -20,3 +21,10 @@ bench: deps
 	@[ -f build/native/CMakeCache.txt ] || cmake --preset native >/dev/null
 	cmake --build --preset native -j $(JOBS) --target veltrane_core_bench
 	build/native/bench/veltrane_core_bench
+
+# A longer fuzzing run (make fuzz FUZZ_SECONDS=3600); its corpus grows under build/fuzz.
+fuzz: deps
+	@[ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	build/fuzz/tests/fuzz/veltrane_core_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -create_missing_dirs=1 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
