@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""The real veltrane.exe under Wine, driven from outside with the X mouse and keyboard.
+
+Usage: test_window.py WINE_RUN EXE SCREENSHOT [unittest arguments]
+
+Runs on an X screen with the project's Wine prefix, in which Wine draws the window frames
+(scripts/with-display). Pixels are read from screenshots of the whole screen. SCREENSHOT is
+where the picture of the window after a click on the centre cell is written.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+TITLE = "Veltrane 0.2"
+CELL = 40
+SIDE = 5
+BOARD = SIDE * CELL
+ALL_CELLS = frozenset(range(SIDE * SIDE))
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+DARK_RED = (150, 0, 0)
+GREEN = (0, 150, 0)
+
+# The shortest solutions of two boards: the centre cell alone, and every cell lit.
+CENTRE_DOTS = frozenset({3, 4, 7, 11, 12, 14, 15, 19, 20, 22, 23})
+ALL_ON_DOTS = frozenset({3, 4, 5, 6, 8, 9, 10, 11, 12, 16, 17, 18, 20, 22, 23})
+
+# A dot is drawn within 24 pixels round its cell's centre. Wine's rasteriser places the
+# outline a pixel or two either way, so only the disc well inside and the ring well outside
+# the outline are checked.
+DOT_SURE = 9.0
+DOT_NONE = 15.0
+
+WAIT = 10.0  # seconds: the longest any step may take to show
+
+
+def poll(probe, timeout=WAIT, interval=0.05):
+    """Calls probe until it returns something true, or timeout; returns the last result."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result or time.monotonic() >= deadline:
+            return result
+        time.sleep(interval)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                          timeout=WAIT)
+
+
+def find_window(title, *options):
+    found = xdotool("search", *options, "--name", "^%s$" % title).stdout.split()
+    return int(found[0]) if found else None
+
+
+def window_geometry(window):
+    """x, y, width, height of a whole window on the screen."""
+    lines = xdotool("getwindowgeometry", "--shell", window).stdout.split()
+    values = dict(line.split("=", 1) for line in lines)
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+class Screenshot:
+    """The whole X screen, as RGB triples."""
+
+    def __init__(self):
+        self.ppm = subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", "ppm:-"],
+                                  capture_output=True, check=True, timeout=WAIT).stdout
+        # P6 header: magic, width, height, maximum value, each followed by one blank.
+        fields, offset = [], 0
+        while len(fields) < 4:
+            end = offset
+            while not self.ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(self.ppm[offset:end])
+            offset = end + 1
+        assert fields[0] == b"P6" and fields[3] == b"255", fields
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = self.ppm[offset:]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def save_crop(self, x, y, width, height, path):
+        subprocess.run(["/usr/bin/convert", "ppm:-", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                        "+repage", path], input=self.ppm, check=True, timeout=WAIT)
+
+
+def expected_pixel(px, py, lit, dots):
+    """What the board shows at client pixel (px, py); a set when either colour is right."""
+    if px % CELL == 0 or py % CELL == 0:
+        return {DARK_RED}
+    index = px // CELL + SIDE * (py // CELL)
+    base = WHITE if index in lit else BLACK
+    if index not in dots:
+        return {base}
+    dx = px % CELL + 0.5 - CELL / 2
+    dy = py % CELL + 0.5 - CELL / 2
+    distance = (dx * dx + dy * dy) ** 0.5
+    if distance <= DOT_SURE:
+        return {GREEN}
+    if distance >= DOT_NONE:
+        return {base}
+    return {GREEN, base}
+
+
+def read_cells(shot, left, top):
+    """The lit cells and the cells with a dot, as the centre and a corner of each cell show."""
+    lit, dots = set(), set()
+    for index in ALL_CELLS:
+        x = left + CELL * (index % SIDE)
+        y = top + CELL * (index // SIDE)
+        if shot.pixel(x + 3, y + 3) == WHITE:
+            lit.add(index)
+        if shot.pixel(x + CELL // 2, y + CELL // 2) == GREEN:
+            dots.add(index)
+    return lit, dots
+
+
+class Veltrane:
+    """One run of the program, from its start to its end or to kill()."""
+
+    def __init__(self, command):
+        if not poll(lambda: find_window(TITLE) is None):
+            raise AssertionError("a window titled %r is open already" % TITLE)
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The window exists hidden while it is being sized and placed; it shows when done.
+        self.window = poll(lambda: find_window(TITLE, "--onlyvisible")
+                           if self.process.poll() is None else -1)
+        if not self.window or self.window < 0:
+            self.kill()
+            raise AssertionError("no window titled %r showed" % TITLE)
+        # Wine may run the program in a process of its own behind the one started here.
+        pid = xdotool("getwindowpid", self.window).stdout.strip()
+        self.window_pid = int(pid) if pid else None
+
+    def geometry(self):
+        return window_geometry(self.window)
+
+    def wait(self):
+        """The exit code, once the program has ended by itself."""
+        try:
+            code = self.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("the program did not end")
+        if not poll(lambda: find_window(TITLE) is None):
+            raise AssertionError("the window outlived the program")
+        return code
+
+    def kill(self):
+        # The program's own process, which Wine starts behind the launcher, unless it has
+        # ended already; then the launcher.
+        try:
+            with open("/proc/%d/cmdline" % self.window_pid, "rb") as cmdline:
+                if b"veltrane" in cmdline.read():
+                    os.kill(self.window_pid, signal.SIGKILL)
+        except (TypeError, OSError):
+            pass
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+class ProgramTestCase(unittest.TestCase):
+    wine_run = exe = screenshot_path = None
+
+    def start(self, *args, command=None):
+        program = Veltrane(command or [self.wine_run, self.exe, *args])
+        self.addCleanup(program.kill)
+        self.program = program
+        self.find_board()
+        return program
+
+    def find_board(self):
+        """Finds the board's top-left corner, the first grid pixel inside the window."""
+        x, y, width, height = self.program.geometry()
+
+        def corner():
+            shot = Screenshot()
+            for row in range(y, y + height):
+                for column in range(x, x + width):
+                    if shot.pixel(column, row) == DARK_RED:
+                        return column, row
+            return None
+
+        found = poll(corner)
+        self.assertIsNotNone(found, "the board was never painted")
+        self.left, self.top = found
+
+    def screen_point(self, index):
+        """The screen position of the middle of a cell."""
+        return (self.left + CELL * (index % SIDE) + CELL // 2,
+                self.top + CELL * (index // SIDE) + CELL // 2)
+
+    def click(self, index, button=1, repeat=1):
+        x, y = self.screen_point(index)
+        xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 80, button)
+
+    def keys(self, *keys):
+        # Without a window manager the keyboard goes to the window under the pointer; the
+        # bottom-right cell lies clear of every menu that drops down from the menu bar.
+        xdotool("mousemove", *self.screen_point(24))
+        xdotool("key", "--delay", 60, *keys)
+
+    def assertPlaced(self):
+        """Checks the window's place and its client area's size; returns the frame's width."""
+        x, y, width, height = self.program.geometry()
+        screen_width, screen_height = map(int, xdotool("getdisplaygeometry").stdout.split())
+        self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
+        # The frame is as wide on every side, so a board flush with it on the left, right
+        # and bottom fills a client area of exactly BOARD x BOARD.
+        border = self.left - x
+        self.assertGreater(border, 0)
+        self.assertEqual(x + width - (self.left + BOARD), border)
+        self.assertEqual(y + height - (self.top + BOARD), border)
+        return border
+
+    def mismatches(self, shot, lit, dots):
+        wrong = 0
+        for py in range(BOARD):
+            for px in range(BOARD):
+                if shot.pixel(self.left + px, self.top + py) not in expected_pixel(px, py, lit, dots):
+                    wrong += 1
+        return wrong
+
+    def assertBoard(self, lit=frozenset(), dots=frozenset()):
+        """Waits until every pixel of the board shows these lit cells and dots."""
+        lit, dots = frozenset(lit), frozenset(dots)
+        last = {}
+
+        def shows():
+            last["shot"] = Screenshot()
+            return self.mismatches(last["shot"], lit, dots) == 0
+
+        if not poll(shows):
+            seen_lit, seen_dots = read_cells(last["shot"], self.left, self.top)
+            self.fail("board shows lit %s, dots %s (%d pixels off); wanted lit %s, dots %s"
+                      % (sorted(seen_lit), sorted(seen_dots),
+                         self.mismatches(last["shot"], lit, dots), sorted(lit), sorted(dots)))
+        return last["shot"]
+
+
+class WindowTest(ProgramTestCase):
+    def test_window_is_titled_centred_fixed_and_shows_an_empty_board(self):
+        self.start()
+        self.assertEqual(xdotool("getwindowname", self.program.window).stdout.strip(), TITLE)
+        shot = self.assertBoard()
+        x, y, width, height = self.program.geometry()
+        border = self.assertPlaced()
+
+        # Above the board, the caption and then the menu bar with its titles. The caption's
+        # colour is read next to the right-hand border, beside the close box.
+        inner_right = x + width - border - 1
+        caption_colour = shot.pixel(inner_right, y + border)
+        caption_bottom = y + border
+        while shot.pixel(inner_right, caption_bottom) == caption_colour:
+            caption_bottom += 1
+        menu_rows = range(caption_bottom, self.top)
+        self.assertGreaterEqual(len(menu_rows), 15, "no menu bar between caption and board")
+        text = sum(1 for row in menu_rows for column in range(self.left, self.left + BOARD)
+                   if max(shot.pixel(column, row)) < 100)
+        self.assertGreater(text, 20, "the menu bar shows no titles")
+
+        # The caption buttons from the right: the close box alone, then minimise and
+        # maximise side by side.
+        button_row = (y + border + caption_bottom) // 2
+        runs, column = [], inner_right
+        while len(runs) < 2 and column > x:
+            if shot.pixel(column, button_row) != caption_colour:
+                end = column
+                while shot.pixel(column - 1, button_row) != caption_colour:
+                    column -= 1
+                runs.append((column, end))
+            column -= 1
+        self.assertEqual(len(runs), 2, "caption buttons not found")
+        close_width = runs[0][1] - runs[0][0] + 1
+        self.assertEqual(runs[1][1] - runs[1][0] + 1, 2 * close_width)
+        maximise = (runs[1][1] - close_width // 2, button_row)
+
+        attempts = {
+            "drag the bottom-right corner": [
+                "mousemove", x + width - 1, y + height - 1, "mousedown", 1,
+                "mousemove", x + width + 40, y + height + 40, "mouseup", 1],
+            "drag the right edge": [
+                "mousemove", x + width - 1, y + height // 2, "mousedown", 1,
+                "mousemove", x + width + 40, y + height // 2, "mouseup", 1],
+            "click the maximise box": ["mousemove", *maximise, "click", 1],
+            "double-click the caption": [
+                "mousemove", x + width // 2, button_row, "click", "--repeat", 2, "--delay", 80, 1],
+        }
+        lit = set()
+        for name, actions in attempts.items():
+            with self.subTest(name):
+                xdotool(*actions)
+                # The system menu's Maximize; Escape closes the menu if it stays open.
+                self.keys("alt+space", "x", "Escape", "Escape")
+                # A click that shows proves that the window has handled everything before it.
+                lit ^= {24}
+                self.click(24)
+                self.assertBoard(lit)
+                self.assertEqual(self.program.geometry(), (x, y, width, height))
+
+    def test_clicks_toggle_single_cells_and_show_the_shortest_solution(self):
+        self.start()
+        self.click(12)
+        shot = self.assertBoard({12}, CENTRE_DOTS)
+        shot.save_crop(*self.program.geometry(), self.screenshot_path)
+
+        # Corner and centre lit: no solution, so the centre's dots stay; so they do when
+        # the centre goes off again and the corner is lit alone.
+        self.click(0)
+        self.assertBoard({0, 12}, CENTRE_DOTS)
+        self.click(12)
+        self.assertBoard({0}, CENTRE_DOTS)
+
+        # A double click is two clicks: the first lights cell 4, a board with a solution,
+        # and the second darkens it again, leaving a board without one: the dots of the
+        # board in between stay. One click alone on cell 4 shows the same dots.
+        self.click(4, repeat=2)
+
+        def new_dots():
+            lit, dots = read_cells(Screenshot(), self.left, self.top)
+            return lit == {0} and dots != CENTRE_DOTS and dots
+
+        in_between_dots = poll(new_dots)
+        self.assertTrue(in_between_dots, "the double click did not toggle the cell twice")
+        self.assertBoard({0}, in_between_dots)
+        self.click(4)
+        self.assertBoard({0, 4}, in_between_dots)
+
+        # The right button changes nothing: the left click that follows shows alone.
+        self.click(0, button=3)
+        self.click(4)
+        self.assertBoard({0}, in_between_dots)
+
+    def open_view_menu(self):
+        """The View menu's picture: where it differs from the window before it opened."""
+        before = Screenshot()
+        self.keys("alt+v")
+        x, y, width, height = self.program.geometry()
+
+        def changed():
+            shot = Screenshot()
+            box = [(column, row) for row in range(self.top, self.top + BOARD)
+                   for column in range(x, x + width)
+                   if shot.pixel(column, row) != before.pixel(column, row)]
+            return box and (shot, box)
+
+        opened = poll(changed)
+        self.assertTrue(opened, "the View menu did not open")
+        shot, box = opened
+        left = min(c for c, _ in box)
+        top = min(r for _, r in box)
+        right = max(c for c, _ in box)
+        bottom = max(r for _, r in box)
+        self.keys("Escape", "Escape")
+        return left, top, [[shot.pixel(c, r) for c in range(left, right + 1)]
+                           for r in range(top, bottom + 1)]
+
+    def test_menu_commands_by_keyboard(self):
+        self.start()
+        self.keys("alt+e", "n")
+        self.assertBoard(ALL_CELLS, ALL_ON_DOTS)
+        checked = self.open_view_menu()
+
+        self.keys("alt+v", "s")
+        self.assertBoard(ALL_CELLS)
+        unchecked = self.open_view_menu()
+
+        # The two pictures differ only by the check mark, at the left of the item.
+        self.assertEqual(checked[:2], unchecked[:2])
+        self.assertEqual(len(checked[2]), len(unchecked[2]))
+        self.assertEqual(len(checked[2][0]), len(unchecked[2][0]))
+        differing = [c for checked_row, unchecked_row in zip(checked[2], unchecked[2])
+                     for c, (a, b) in enumerate(zip(checked_row, unchecked_row)) if a != b]
+        self.assertTrue(differing, "no check mark came or went")
+        self.assertLess(max(differing), len(checked[2][0]) // 3, "the change is not a check mark")
+
+        self.keys("alt+v", "s")
+        self.assertBoard(ALL_CELLS, ALL_ON_DOTS)
+        self.keys("alt+e", "f")
+        self.assertBoard()
+
+        self.keys("alt+h", "a")
+        about = poll(lambda: find_window("About Veltrane"))
+        self.assertTrue(about, "no About box")
+        ax, ay, awidth, aheight = window_geometry(about)
+        xdotool("mousemove", ax + awidth // 2, ay + aheight // 2, "key", "Return")
+        self.assertTrue(poll(lambda: find_window("About Veltrane") is None), "the About box stayed")
+        self.click(12)
+        self.assertBoard({12}, CENTRE_DOTS)
+
+
+class ExitTest(ProgramTestCase):
+    def test_every_way_out_ends_with_exit_code_0(self):
+        ways = {
+            "File > Exit": ["alt+f", "x"],
+            "Alt+F4": ["alt+F4"],
+            "system menu's Close": ["alt+space", "c"],
+        }
+        for name, keys in ways.items():
+            with self.subTest(name):
+                program = self.start()
+                self.keys(*keys)
+                self.assertEqual(program.wait(), 0)
+
+    def test_arguments_and_show_command_are_ignored(self):
+        starts = {
+            "command-line arguments": [self.wine_run, self.exe, "/min", "-h", "two words"],
+            "start /min": [self.wine_run, "start", "/wait", "/min", "/unix", self.exe],
+        }
+        for name, command in starts.items():
+            with self.subTest(name):
+                program = self.start(command=command)
+                self.assertIn("IsViewable", subprocess.run(
+                    ["xwininfo", "-id", str(program.window)], capture_output=True, text=True,
+                    timeout=WAIT).stdout)
+                self.assertBoard()
+                self.assertPlaced()
+                self.click(12)
+                self.assertBoard({12}, CENTRE_DOTS)
+                self.keys("alt+F4")
+                self.assertEqual(program.wait(), 0)
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit(__doc__.strip())
+    ProgramTestCase.wine_run, ProgramTestCase.exe, ProgramTestCase.screenshot_path = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
