@@ -3,7 +3,7 @@ PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
 
-.PHONY: deps build test bench fuzz
+.PHONY: deps build test bench fuzz run
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,12 @@ bench: deps
 	@[ -f build/native/CMakeCache.txt ] || cmake --preset native >/dev/null
 	cmake --build --preset native -j $(JOBS) --target veltrane_core_bench
 	build/native/bench/veltrane_core_bench
+
+# Builds the x64 program and starts it on this display; without one it saves a screenshot.
+run: deps
+	@[ -f build/win64/CMakeCache.txt ] || cmake --preset win64 >/dev/null
+	cmake --build --preset win64 -j $(JOBS) --target veltrane
+	@scripts/run-veltrane build/win64/app/veltrane.exe
 
 # A longer fuzzing run (make fuzz FUZZ_SECONDS=3600); its corpus grows under build/fuzz.
 fuzz: deps
