@@ -21,6 +21,7 @@ bench: deps
 	@[ -f build/native/CMakeCache.txt ] || cmake --preset native >/dev/null
 	cmake --build --preset native -j $(JOBS) --target veltrane_core_bench
 	build/native/bench/veltrane_core_bench
+	scripts/bench-windows
 
 # Builds the x64 program and starts it on this display; without one it saves a screenshot.
 run: deps

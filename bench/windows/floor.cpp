@@ -60,11 +60,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     windowClass.lpszClassName = floorClass;
     RegisterClassA(&windowClass);
 
+    // The same window as Veltrane's, in the same place: 200x200 inside, centred on the screen.
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame = {0, 0, 200, 200};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    HWND hwnd = CreateWindowExA(0, floorClass, "Veltrane floor", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    HWND hwnd = CreateWindowExA(0, floorClass, "Veltrane floor", style, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr,
                                 instance, nullptr);
     ShowWindow(hwnd, SW_SHOWNORMAL);
 

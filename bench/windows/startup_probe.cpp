@@ -124,27 +124,46 @@ void measure(Program& program, double usPerTick)
     finish(process);
 }
 
-// The floor's own view: it ends after its first WM_PAINT with the microseconds since its
-// process was created as its exit code.
+long long fileTimeValue(const FILETIME& time)
+{
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return static_cast<long long>(value.QuadPart);
+}
+
+// The floor's own view, a check on the probe: run with "first-paint", it ends after its first
+// WM_PAINT with the microseconds since its process was created as its exit code. Wine stamps
+// the creation only once CreateProcessA is well under way, so the stamp's distance from the
+// call is added back: the result is on the probe's scale, from the call of CreateProcessA.
 bool floorSelfReport(const std::string& floor, std::vector<double>& ms)
 {
     PROCESS_INFORMATION process;
+    FILETIME called;
+    GetSystemTimeAsFileTime(&called);
     if (!launch("\"" + floor + "\" first-paint", process))
         return false;
     DWORD code = 0;
-    const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(process.hProcess, &code);
+    FILETIME created, exited, kernel, user;
+    const bool ended = WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process.hProcess, &code) &&
+                       GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user);
     if (!ended)
         TerminateProcess(process.hProcess, 1);
     finish(process);
     if (ended)
-        ms.push_back(code / 1000.0);
+        ms.push_back(static_cast<double>(fileTimeValue(created) - fileTimeValue(called)) / 1e4 + code / 1000.0);
     return ended;
+}
+
+std::string fileName(const std::string& path)
+{
+    return path.substr(path.find_last_of("\\/") + 1);
 }
 
 void printRatio(const char* what, const char* unit, const Program& program, double value, double floorValue)
 {
-    std::printf("  %-16s %-40s %9.1f %-2s %6.3fx  (%+.1f %s)\n", what, program.path.c_str(), value, unit,
+    std::printf("  %-16s %-20s %9.1f %-2s %6.3fx  (%+.1f %s)\n", what, fileName(program.path).c_str(), value, unit,
                 floorValue > 0 ? value / floorValue : 0.0, value - floorValue, unit);
 }
 
@@ -184,7 +203,7 @@ int main(int argc, char** argv)
     for (const Program& program : programs)
         printRatio("90th percentile", "ms", program, percentile(program.startupMs, 0.9),
                    percentile(floor.startupMs, 0.9));
-    std::printf("  the floor's own clock, process creation to the end of its first WM_PAINT: %.1f ms median\n",
+    std::printf("  check: the floor's own clock puts the end of its first WM_PAINT at %.1f ms (median)\n",
                 median(floorSelf));
     std::printf("Memory of a started, idle program (median of %d runs; ratio to the floor)\n", runs);
     for (const Program& program : programs)
