@@ -241,16 +241,15 @@ Chase chaseModel(Mask lights)
     return out;
 }
 
-PressList reduceModel(PressList values)
+PressList reduceModel(const PressList& values)
 {
-    std::sort(values.begin(), values.end());
     PressList odd;
-    for (auto run = values.begin(); run != values.end();) {
-        const auto end = std::upper_bound(run, values.end(), *run);
-        if ((end - run) % 2 != 0)
-            odd.push_back(*run);
-        run = end;
+    for (std::int32_t v : values) {
+        const bool oddCount = std::count(values.begin(), values.end(), v) % 2 != 0;
+        if (oddCount && std::find(odd.begin(), odd.end(), v) == odd.end())
+            odd.push_back(v);
     }
+    std::sort(odd.begin(), odd.end());
     return odd;
 }
 
