@@ -172,8 +172,11 @@ class Veltrane:
 class ProgramTestCase(unittest.TestCase):
     wine_run = exe = screenshot_path = None
 
-    def start(self, *args, command=None):
-        program = Veltrane(command or [self.wine_run, self.exe, *args])
+    def start(self, command=None):
+        # One program at a time: a sub-test that failed may have left its own running.
+        if getattr(self, "program", None):
+            self.program.kill()
+        program = Veltrane(command or [self.wine_run, self.exe])
         self.addCleanup(program.kill)
         self.program = program
         self.find_board()
