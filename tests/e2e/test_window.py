@@ -289,22 +289,22 @@ class WindowTest(ProgramTestCase):
         maximise = (runs[1][1] - close_width // 2, button_row)
 
         attempts = {
-            "drag the bottom-right corner": [
+            "drag the bottom-right corner": lambda: xdotool(
                 "mousemove", x + width - 1, y + height - 1, "mousedown", 1,
-                "mousemove", x + width + 40, y + height + 40, "mouseup", 1],
-            "drag the right edge": [
+                "mousemove", x + width + 40, y + height + 40, "mouseup", 1),
+            "drag the right edge": lambda: xdotool(
                 "mousemove", x + width - 1, y + height // 2, "mousedown", 1,
-                "mousemove", x + width + 40, y + height // 2, "mouseup", 1],
-            "click the maximise box": ["mousemove", *maximise, "click", 1],
-            "double-click the caption": [
-                "mousemove", x + width // 2, button_row, "click", "--repeat", 2, "--delay", 80, 1],
+                "mousemove", x + width + 40, y + height // 2, "mouseup", 1),
+            "click the maximise box": lambda: xdotool("mousemove", *maximise, "click", 1),
+            "double-click the caption": lambda: xdotool(
+                "mousemove", x + width // 2, button_row, "click", "--repeat", 2, "--delay", 80, 1),
+            # Escape closes the system menu if it stays open.
+            "the system menu's Maximize": lambda: self.keys("alt+space", "x", "Escape", "Escape"),
         }
         lit = set()
-        for name, actions in attempts.items():
+        for name, attempt in attempts.items():
             with self.subTest(name):
-                xdotool(*actions)
-                # The system menu's Maximize; Escape closes the menu if it stays open.
-                self.keys("alt+space", "x", "Escape", "Escape")
+                attempt()
                 # A click that shows proves that the window has handled everything before it.
                 lit ^= {24}
                 self.click(24)
