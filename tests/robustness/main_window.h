@@ -1,6 +1,7 @@
 #pragma once
 // The solver window as the program sets it up (context and handler first, the program's
-// style, a menu with the View item attached), but left hidden.
+// style, a menu with the View item attached), but left hidden, and under a title of its own
+// so that the tests that look for the real program's window never take it for that.
 
 #include <windows.h>
 
@@ -9,11 +10,11 @@
 
 inline constexpr DWORD mainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-inline bool createMainWindow(SolverWindow& window)
+inline bool createMainWindow(SolverWindow& window, const char* title)
 {
     window.context = &window;
     window.handler = SolverWindow::dispatch;
-    if (!window.create("Veltrane 0.2", nullptr, mainWindowStyle, 0))
+    if (!window.create(title, nullptr, mainWindowStyle, 0))
         return false;
     HMENU view = CreatePopupMenu();
     AppendMenuA(view, MF_STRING, IDM_VIEW_SOLUTION, "&Solution");

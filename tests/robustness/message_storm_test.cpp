@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int messageCount = 1000000;
+constexpr const char* title = "Veltrane message storm";
 
 // Messages whose default processing neither reads a pointer from lParam nor destroys, shows,
 // moves or activates the window, nor enters a modal loop. Excluded for those reasons, for
@@ -134,7 +135,7 @@ public:
 TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
 {
     SolverWindow window;
-    ASSERT_TRUE(createMainWindow(window));
+    ASSERT_TRUE(createMainWindow(window, title));
     Model model;
     MessageStorm storm(0x5eed2026);
     int exits = 0;
@@ -186,7 +187,7 @@ TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
             MSG quit;
             ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << where();
             ASSERT_EQ(quit.wParam, 0u) << where();
-            ASSERT_TRUE(createMainWindow(window));
+            ASSERT_TRUE(createMainWindow(window, title));
             ++exits;
         } else {
             ASSERT_TRUE(IsWindow(hwnd)) << where();

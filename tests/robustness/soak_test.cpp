@@ -48,7 +48,7 @@ long long heapBytesInUse()
 
 class SoakTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(createMainWindow(window)); }
+    void SetUp() override { ASSERT_TRUE(createMainWindow(window, "Veltrane soak")); }
 
     // A click on a random cell, then the repaint it asked for.
     void cycles(int count)
