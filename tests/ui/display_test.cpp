@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -10,22 +10,25 @@
 
 #include "canvas.h"
 #include "resource_ids.h"
-#include "solver.h"
 
 namespace {
 
 constexpr DWORD captionStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 int erasesSeen = 0;
+std::vector<UINT> buttonMessages;
 
+// The window's own dispatch, noting the erase requests and button messages that reach it.
 LRESULT countingDispatch(void* context, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_ERASEBKGND)
         ++erasesSeen;
+    if (msg >= WM_LBUTTONDOWN && msg <= WM_MOUSELAST)
+        buttonMessages.push_back(msg);
     return SolverWindow::dispatch(context, hwnd, msg, wParam, lParam);
 }
 
-void dropQueuedMessages()
+void pumpMessages()
 {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -44,7 +47,7 @@ protected:
         window.centerOnScreen();
         ShowWindow(window.hwnd, SW_SHOWNORMAL);
         UpdateWindow(window.hwnd);
-        dropQueuedMessages();
+        pumpMessages();
     }
 
     void TearDown() override
@@ -84,6 +87,32 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ShownSolverWindow, DoubleClickTogglesTheCellTwiceAndSolvesEachTime)
+{
+    window.solution = {3, 17};
+    POINT centre = {100, 100};
+    ClientToScreen(window.hwnd, &centre);
+    SetForegroundWindow(window.hwnd);
+    ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
+    INPUT clicks[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        clicks[i].type = INPUT_MOUSE;
+        clicks[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    buttonMessages.clear();
+    ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (buttonMessages.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        pumpMessages();
+    }
+
+    const std::vector<UINT> expected = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
+    EXPECT_EQ(buttonMessages, expected);
+    EXPECT_TRUE(window.board.isAllOff());
+    EXPECT_TRUE(window.solution.empty()) << "solved again after the second toggle";
+}
 
 TEST_F(ShownSolverWindow, ChangesOfTheViewInvalidateTheWholeBoardWithoutErasing)
 {
