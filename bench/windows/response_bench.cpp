@@ -52,7 +52,7 @@ int main()
     SolverWindow window;
     window.context = &window;
     window.handler = SolverWindow::dispatch;
-    window.create("Veltrane 0.2", nullptr, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    window.create("Veltrane response", nullptr, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0);
     window.setClientSize(SolverWindow::boardPixels, SolverWindow::boardPixels);
     window.centerOnScreen();
     ShowWindow(window.hwnd, SW_SHOWNOACTIVATE);
@@ -96,7 +96,8 @@ int main()
             // The click invalidated the whole client area: this is the repaint it asked for.
             start = ticksNow();
             window.onPaint();
-            (window.showSolution ? paints : paintsHidden).push_back(static_cast<double>(ticksNow() - start) * usPerTick);
+            const double paintUs = static_cast<double>(ticksNow() - start) * usPerTick;
+            (window.showSolution ? paints : paintsHidden).push_back(paintUs);
 
             // The floor's WM_PAINT on the same window: validation without drawing.
             InvalidateRect(window.hwnd, nullptr, FALSE);
@@ -110,7 +111,8 @@ int main()
         }
     }
 
-    std::printf("Response on a shown 200x200 window, %d boards x %d cycles (in-process, performance counter)\n",
+    std::printf("Response on a shown 200x200 window, %d boards x %d cycles (in-process; performance counter "
+                "samples, as Google Benchmark has no MinGW build here)\n",
                 boardCount, cyclesPerBoard);
     report("click: onLButtonDown (toggle, solve, redraw)", clicks, 0);
     report("  of which solveMinimal", solves, 0);

@@ -57,7 +57,7 @@ def main():
     floor_size, program_size = os.path.getsize(floor_exe), os.path.getsize(program_exe)
     print(f'Size, stripped {label}: {os.path.basename(program_exe)} {program_size} bytes, '
           f'floor {floor_size} bytes: {program_size / floor_size:.2f}x the floor '
-          f'(+{program_size - floor_size} bytes)')
+          f'(+{program_size - floor_size} bytes; goal: within 2x)')
 
     floor_sections, program_sections = sections(objdump, floor_exe), sections(objdump, program_exe)
     print('  section     program     floor   difference')

@@ -197,7 +197,8 @@ int main(int argc, char** argv)
     const Program& floor = programs[0];
     const double floorStartup = median(floor.startupMs);
     const double floorPeak = median(floor.peakWorkingSetKb);
-    std::printf("Start-up, process start to the end of the first WM_PAINT (median of %d runs; ratio to the floor)\n", runs);
+    std::printf("Start-up, process start to the end of the first WM_PAINT "
+                "(%d runs; goal: median within 1.1x the floor)\n", runs);
     for (const Program& program : programs)
         printRatio("median", "ms", program, median(program.startupMs), floorStartup);
     for (const Program& program : programs)
@@ -205,7 +206,7 @@ int main(int argc, char** argv)
                    percentile(floor.startupMs, 0.9));
     std::printf("  check: the floor's own clock puts the end of its first WM_PAINT at %.1f ms (median)\n",
                 median(floorSelf));
-    std::printf("Memory of a started, idle program (median of %d runs; ratio to the floor)\n", runs);
+    std::printf("Memory of a started, idle program (median of %d runs; goal: within 1.1x the floor)\n", runs);
     for (const Program& program : programs)
         printRatio("peak working set", "KB", program, median(program.peakWorkingSetKb), floorPeak);
 
