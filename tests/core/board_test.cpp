@@ -130,7 +130,8 @@ TEST(Board, OffBoardCoordinatesReadOffAndChangeNothing)
 
 TEST(Board, OffBoardIndicesReadOffAndChangeNothing)
 {
-    const std::int32_t indices[] = {-1, 25, 26, 30, -5, -25, 100, INT32_MIN, INT32_MAX, INT32_MIN + 1};
+    const std::int32_t indices[] = {-1,  25,        26,        30,           -5,
+                                    -25, INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 24};
     for (std::int32_t i : indices) {
         SCOPED_TRACE(testing::Message() << "index " << i);
         EXPECT_FALSE(Board::isValidIndex(i));

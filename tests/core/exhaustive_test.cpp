@@ -1,4 +1,4 @@
-// Every one of the 2^25 boards, checked against the oracle on all cores.
+// The 2^25 boards, checked against the oracle on all cores.
 
 #include "solver.h"
 #include "masks.h"
@@ -15,6 +15,19 @@
 namespace {
 
 using oracle::Mask;
+
+// Natively every board is checked. The sanitizer build runs about four times slower and the
+// Windows builds repeat the same work under Wine, so to keep the suite short there every
+// stride-th board stands in for the rest; an odd stride reaches every pattern of the low cells.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr Mask stride = 13;
+#elif defined(_WIN32)
+constexpr Mask stride = 5;
+#else
+constexpr Mask stride = 1;
+#endif
+
+constexpr Mask boardCount = Mask{1} << oracle::cellCount;
 
 enum Check {
     ChaseVerdict,
@@ -64,7 +77,8 @@ struct Tally {
     void add(const Tally& other)
     {
         for (int c = 0; c < checkCount; ++c) {
-            if (other.failures[c] != 0 && (failures[c] == 0 || other.firstFailure[c] < firstFailure[c]))
+            const bool earlier = failures[c] == 0 || other.firstFailure[c] < firstFailure[c];
+            if (other.failures[c] != 0 && earlier)
                 firstFailure[c] = other.firstFailure[c];
             failures[c] += other.failures[c];
         }
@@ -156,8 +170,7 @@ void checkBoard(const oracle::Solver& solver, Mask lights, const PressList& prio
 TEST(EveryBoard, SolversAgreeWithTheOracle)
 {
     const oracle::Solver solver;
-    constexpr Mask boardCount = Mask{1} << oracle::cellCount;
-    constexpr Mask blockSize = 1 << 14;
+    constexpr Mask blockSize = stride << 14;
     std::atomic<Mask> nextBlock{0};
 
     const unsigned threadCount = std::max(1u, std::thread::hardware_concurrency());
@@ -168,7 +181,8 @@ TEST(EveryBoard, SolversAgreeWithTheOracle)
             const PressList prior = {-3, 24, 24, 0};
             PressList list;
             for (Mask start; (start = nextBlock.fetch_add(blockSize)) < boardCount;) {
-                for (Mask lights = start; lights < start + blockSize; ++lights)
+                const Mask end = std::min(start + blockSize, boardCount);
+                for (Mask lights = start; lights < end; lights += stride)
                     checkBoard(solver, lights, prior, list, tally);
             }
         });
@@ -183,11 +197,13 @@ TEST(EveryBoard, SolversAgreeWithTheOracle)
         EXPECT_EQ(total.failures[c], 0u)
             << checkNames[c] << ": fails first on board 0x" << std::hex << total.firstFailure[c];
     }
-    EXPECT_EQ(total.solvable, 8388608u);
-    const std::array<std::uint64_t, 26> expectedLengths = {
-        1, 25, 300, 2300, 12650, 53130, 176176, 467104, 982335, 1596279, 1935294, 1684446,
-        1004934, 383670, 82614, 7350};
-    EXPECT_EQ(total.byMinimalLength, expectedLengths);
+    if constexpr (stride == 1) {
+        EXPECT_EQ(total.solvable, 8388608u);
+        const std::array<std::uint64_t, 26> expectedLengths = {
+            1, 25, 300, 2300, 12650, 53130, 176176, 467104, 982335, 1596279, 1935294, 1684446,
+            1004934, 383670, 82614, 7350};
+        EXPECT_EQ(total.byMinimalLength, expectedLengths);
+    }
 }
 
 } // namespace

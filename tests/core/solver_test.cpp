@@ -43,7 +43,8 @@ TEST(SolveByChasing, GivesTheChasersPressesInOrderWithRepeats)
     const ChaseCase cases[] = {
         {"all off", Board(), {}},
         {"all on", allOn(),
-         {5, 6, 7, 8, 9, 10, 14, 15, 16, 18, 19, 21, 22, 23, 3, 4, 7, 11, 12, 14, 15, 17, 19, 20, 21}},
+         {5, 6, 7, 8, 9, 10, 14, 15, 16, 18, 19, 21, 22, 23,
+          3, 4, 7, 11, 12, 14, 15, 17, 19, 20, 21}},
         {"centre", boardWith({12}), {17, 21, 22, 23, 3, 4, 7, 11, 12, 14, 15, 17, 19, 20, 21}},
         {"press at 12", boardWith({7, 11, 12, 13, 17}), {12}},
         {"press at 24", boardWith({19, 23, 24}), {24}},
@@ -136,17 +137,16 @@ TEST(ReducePresses, KeepsOddlyRepeatedValuesAscending)
     }
 }
 
-// Sorting and counting runs, which shares nothing with the core's count map.
-PressList oddValues(PressList list)
+// Counting each value's occurrences one by one, which shares nothing with the core's way.
+PressList oddValues(const PressList& list)
 {
-    std::sort(list.begin(), list.end());
     PressList odd;
-    for (auto run = list.begin(); run != list.end();) {
-        const auto end = std::upper_bound(run, list.end(), *run);
-        if ((end - run) % 2 != 0)
-            odd.push_back(*run);
-        run = end;
+    for (std::int32_t value : list) {
+        const bool kept = std::find(odd.begin(), odd.end(), value) != odd.end();
+        if (!kept && std::count(list.begin(), list.end(), value) % 2 != 0)
+            odd.push_back(value);
     }
+    std::sort(odd.begin(), odd.end());
     return odd;
 }
 
