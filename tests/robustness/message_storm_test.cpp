@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
+#include <thread>
 
 #include "main_window.h"
 #include "resource_ids.h"
@@ -96,16 +98,20 @@ public:
         return upper | static_cast<LPARAM>(MAKELONG(random() % 256, random() % 256));
     }
 
-    // The command numbers round the menu's as often as any other; never About (a modal box)
-    // and only rarely Exit, which ends the window.
+    // The command numbers round the menu's as often as any other; Exit, which ends the
+    // window, and About, a modal box, only rarely.
     WPARAM commandWParam()
     {
         static constexpr WORD nearMenu[] = {6000, IDM_EDIT_ON_ALL, IDM_EDIT_OFF_ALL, IDM_VIEW_SOLUTION, 6006};
         WPARAM wParam = anyWParam();
-        if (random() % 20000 == 0)
-            return (wParam & ~static_cast<WPARAM>(0xFFFF)) | IDM_FILE_EXIT;
+        const WPARAM upper = wParam & ~static_cast<WPARAM>(0xFFFF);
+        switch (random() % 20000) {
+        case 0: return upper | IDM_FILE_EXIT;
+        case 1: return upper | IDM_HELP_ABOUT;
+        default: break;
+        }
         if (random() % 2)
-            wParam = (wParam & ~static_cast<WPARAM>(0xFFFF)) | nearMenu[random() % 5];
+            wParam = upper | nearMenu[random() % 5];
         const WORD command = LOWORD(wParam);
         if (command == IDM_HELP_ABOUT || command == IDM_FILE_EXIT)
             wParam ^= 0x8000;
@@ -132,6 +138,30 @@ public:
     std::mt19937_64 random;
 };
 
+// Sends the About command and, from a second thread, dismisses the box with OK once it is
+// there. `shown` tells whether a box captioned "About Veltrane" and owned by the window came up.
+LRESULT sendAboutAndDismiss(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& shown)
+{
+    std::atomic<bool> found{false};
+    std::atomic<bool> returned{false};
+    std::thread dismisser([&] {
+        while (!returned && !found) {
+            HWND box = FindWindowA(nullptr, "About Veltrane");
+            if (box && GetWindow(box, GW_OWNER) == hwnd) {
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                found = true;
+            } else {
+                Sleep(5);
+            }
+        }
+    });
+    const LRESULT result = SendMessageA(hwnd, WM_COMMAND, wParam, lParam);
+    returned = true;
+    dismisser.join();
+    shown = found;
+    return result;
+}
+
 TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
 {
     SolverWindow window;
@@ -139,6 +169,7 @@ TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
     Model model;
     MessageStorm storm(0x5eed2026);
     int exits = 0;
+    int abouts = 0;
 
     for (int n = 0; n < messageCount; ++n) {
         const unsigned kind = storm.random() % 100;
@@ -164,7 +195,10 @@ TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
         }
 
         const HWND hwnd = window.hwnd;
-        const LRESULT result = SendMessageA(hwnd, msg, wParam, lParam);
+        const bool about = msg == WM_COMMAND && LOWORD(wParam) == IDM_HELP_ABOUT;
+        bool aboutShown = false;
+        const LRESULT result =
+            about ? sendAboutAndDismiss(hwnd, wParam, lParam, aboutShown) : SendMessageA(hwnd, msg, wParam, lParam);
         // Only formatted when a check fails.
         const auto where = [&] {
             return testing::Message() << "after message " << n << ": 0x" << std::hex << msg << " wParam 0x" << wParam
@@ -177,6 +211,8 @@ TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
         if (msg == WM_LBUTTONDOWN || msg == WM_COMMAND || msg == WM_INITMENUPOPUP || msg == WM_PAINT) {
             ASSERT_EQ(result, 0) << where();
         }
+        ASSERT_EQ(aboutShown, about) << where();
+        abouts += about;
         if (msg == WM_INITMENUPOPUP) {
             const UINT state = GetMenuState(GetMenu(hwnd), IDM_VIEW_SOLUTION, MF_BYCOMMAND);
             ASSERT_EQ((state & MF_CHECKED) != 0, model.showSolution) << where();
@@ -193,7 +229,9 @@ TEST(MessageStormTest, EveryMessageLeavesAStateTheModelExplains)
             ASSERT_TRUE(IsWindow(hwnd)) << where();
         }
     }
+    // The rare commands came up too.
     EXPECT_GT(exits, 0);
+    EXPECT_GT(abouts, 0);
 }
 
 } // namespace

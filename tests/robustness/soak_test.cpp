@@ -50,7 +50,8 @@ class SoakTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(createMainWindow(window, "Veltrane soak")); }
 
-    // A click on a random cell, then the repaint it asked for.
+    // A click on a random cell, then the repaint it asked for. The window stays hidden: the
+    // same GDI calls run, and a shown window's repaint costs Wine several times as much.
     void cycles(int count)
     {
         for (int i = 0; i < count; ++i) {
