@@ -1,6 +1,7 @@
 #include "solver.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <initializer_list>
@@ -8,12 +9,18 @@
 namespace {
 
 using CellMask = std::uint32_t; // bit i stands for cell i
+using RowMask = std::uint32_t;  // bit x stands for column x of one row
+
+constexpr CellMask bit(std::int32_t cell)
+{
+    return CellMask{1} << cell;
+}
 
 constexpr CellMask maskOf(std::initializer_list<std::int32_t> cells)
 {
     CellMask m = 0;
     for (std::int32_t c : cells)
-        m |= CellMask{1} << c;
+        m |= bit(c);
     return m;
 }
 
@@ -25,52 +32,98 @@ constexpr CellMask quietPatterns[3] = {
     maskOf({1, 2, 3, 5, 7, 9, 10, 11, 13, 14, 15, 17, 19, 21, 22, 23}),
 };
 
-// The chaser's presses in the order made. They stay here until the verdict is known, so a
-// failed solve never touches the caller's list and a successful one needs no saved copy.
-class PressRecord {
+CellMask lightsOf(const Board& board)
+{
+    CellMask lights = 0;
+    for (std::int32_t c = 0; c < Board::cellCount; ++c)
+        lights |= CellMask{board.cell(c)} << c;
+    return lights;
+}
+
+// rowPressEffects()[y][columns]: the lights that pressing the given columns of row y
+// toggles, as Board::press toggles them on a dark board. Built on first use, so that a
+// solve during another file's static initialization finds it ready.
+using RowPressEffects = std::array<std::array<CellMask, 1 << Board::side>, Board::side>;
+const RowPressEffects& rowPressEffects()
+{
+    static const RowPressEffects effects = [] {
+        RowPressEffects e{};
+        for (std::int32_t y = 0; y < Board::side; ++y) {
+            for (RowMask columns = 0; columns < (1u << Board::side); ++columns) {
+                Board dark;
+                for (std::int32_t x = 0; x < Board::side; ++x) {
+                    if (columns & bit(x))
+                        dark.press(x, y);
+                }
+                e[y][columns] = lightsOf(dark);
+            }
+        }
+        return e;
+    }();
+    return effects;
+}
+
+// The chaser's working copy of the board, and its presses in the order made. The presses
+// stay here until the verdict is known, so a failed solve never touches the caller's list
+// and a successful one needs no saved copy.
+class Chase {
 public:
-    void press(Board& work, std::int32_t x, std::int32_t y)
+    explicit Chase(const Board& board) : lights(lightsOf(board)) {}
+
+    RowMask litInRow(std::int32_t y) const { return lights >> (Board::side * y) & rowMask; }
+    bool isLit(std::int32_t cell) const { return (lights & bit(cell)) != 0; }
+    bool isAllOff() const { return lights == 0; }
+
+    // Presses the given columns of row y, left to right. Every column's slot is written and
+    // only the pressed ones are kept: which columns are lit follows the board, and a branch
+    // per column would be mispredicted half the time.
+    void pressRow(std::int32_t y, RowMask columns)
     {
-        work.press(x, y);
-        cells[count++] = x + Board::side * y;
+        lights ^= rowPressEffects()[y][columns];
+        for (std::int32_t x = 0; x < Board::side; ++x) {
+            presses[count] = x + Board::side * y;
+            count += columns >> x & 1;
+        }
     }
 
-    const std::int32_t* begin() const { return cells; }
-    const std::int32_t* end() const { return cells + count; }
+    void press(std::int32_t x, std::int32_t y) { pressRow(y, bit(x)); }
+
+    const std::int32_t* begin() const { return presses; }
+    const std::int32_t* end() const { return presses + count; }
 
 private:
+    static constexpr RowMask rowMask = (1u << Board::side) - 1;
     // Each chase pass presses at most once below each cell of rows 0 to 3; the bottom-row
-    // rule presses at most five times.
-    static constexpr std::size_t capacity = 2 * (Board::cellCount - Board::side) + 5;
-    std::int32_t cells[capacity];
+    // rule presses at most five times. pressRow may write one slot past the last press.
+    static constexpr std::size_t capacity = 2 * (Board::cellCount - Board::side) + 5 + 1;
+    CellMask lights;
+    std::int32_t presses[capacity];
     std::size_t count = 0;
 };
 
-// Clears rows 0 to 3 by pressing below every lit cell, top row first.
-void chaseDown(Board& work, PressRecord& record)
+// Clears rows 0 to 3, top row first, by pressing below every lit cell. A press below a
+// cell of row y changes no other cell of row y, so the lit cells of a row before its
+// presses are the ones to press below, and the presses go left to right.
+void chaseDown(Chase& chase)
 {
-    for (std::int32_t y = 0; y < Board::side - 1; ++y) {
-        for (std::int32_t x = 0; x < Board::side; ++x) {
-            if (work.cell(x, y))
-                record.press(work, x, y + 1);
-        }
-    }
+    for (std::int32_t y = 0; y < Board::side - 1; ++y)
+        chase.pressRow(y + 1, chase.litInRow(y));
 }
 
 // Turns what the first chase left in the bottom row into top-row presses; cells 20, 21
 // and 22 tell apart every bottom row that a solvable board can leave.
-void pressTopRowForBottomRow(Board& work, PressRecord& record)
+void pressTopRowForBottomRow(Chase& chase)
 {
-    if (work.cell(20)) {
-        record.press(work, 3, 0);
-        record.press(work, 4, 0);
+    if (chase.isLit(20)) {
+        chase.press(3, 0);
+        chase.press(4, 0);
     }
-    if (work.cell(21)) {
-        record.press(work, 1, 0);
-        record.press(work, 4, 0);
+    if (chase.isLit(21)) {
+        chase.press(1, 0);
+        chase.press(4, 0);
     }
-    if (work.cell(22))
-        record.press(work, 3, 0);
+    if (chase.isLit(22))
+        chase.press(3, 0);
 }
 
 // The chaser presses only cells 0..24, so reducing one of its lists keeps the cells whose
@@ -79,7 +132,7 @@ CellMask parityOf(const PressList& presses)
 {
     CellMask m = 0;
     for (std::int32_t c : presses)
-        m ^= CellMask{1} << c;
+        m ^= bit(c);
     return m;
 }
 
@@ -109,15 +162,14 @@ CellMask shortestCandidate(CellMask candidate0)
 
 bool solveByChasing(const Board& board, PressList& presses)
 {
-    Board work = board;
-    PressRecord record;
-    chaseDown(work, record);
-    pressTopRowForBottomRow(work, record);
-    chaseDown(work, record);
+    Chase chase(board);
+    chaseDown(chase);
+    pressTopRowForBottomRow(chase);
+    chaseDown(chase);
 
-    if (!work.isAllOff())
+    if (!chase.isAllOff())
         return false;
-    presses.assign(record.begin(), record.end());
+    presses.assign(chase.begin(), chase.end());
     return true;
 }
 
@@ -146,11 +198,14 @@ bool solveMinimal(const Board& board, PressList& solution)
     if (!solveByChasing(board, solution))
         return false;
 
+    // Written like Chase::pressRow, without a branch per cell.
     const CellMask best = shortestCandidate(parityOf(solution));
-    solution.clear();
+    std::int32_t cells[Board::cellCount];
+    std::size_t count = 0;
     for (std::int32_t c = 0; c < Board::cellCount; ++c) {
-        if (best & CellMask{1} << c)
-            solution.push_back(c);
+        cells[count] = c;
+        count += best >> c & 1;
     }
+    solution.assign(cells, cells + count);
     return true;
 }
