@@ -62,7 +62,8 @@ const char* const checkNames[checkCount] = {
     "the board passed in is unchanged",
 };
 
-struct Tally {
+// One per thread, each on its own cache lines.
+struct alignas(64) Tally {
     std::array<std::uint64_t, checkCount> failures{};
     std::array<Mask, checkCount> firstFailure{};
     std::uint64_t solvable = 0;
@@ -131,6 +132,7 @@ void checkBoard(const oracle::Solver& solver, Mask lights, const PressList& prio
     list = prior;
     const bool chased = solveByChasing(board, list);
     t.expect(chased == solvable, ChaseVerdict, lights);
+    t.solvable += chased;
     if (chased) {
         Mask after = 0;
         const bool onBoard = pressAll(lights, list, after);
@@ -157,9 +159,8 @@ void checkBoard(const oracle::Solver& solver, Mask lights, const PressList& prio
             t.expect(list.size() == static_cast<std::size_t>(oracle::popcount(expected)),
                      MinimalIsShortest, lights);
             t.expect(set == expected, MinimalIsLowestNumberedOfTheShortest, lights);
-            ++t.solvable;
-            ++t.byMinimalLength[std::min<std::size_t>(list.size(), t.byMinimalLength.size() - 1)];
         }
+        ++t.byMinimalLength[std::min<std::size_t>(list.size(), t.byMinimalLength.size() - 1)];
     } else {
         t.expect(list == prior, FailureKeepsList, lights);
     }
