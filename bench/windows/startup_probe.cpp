@@ -21,6 +21,7 @@ struct Program {
     std::string path;
     std::vector<double> startupMs;
     std::vector<double> peakWorkingSetKb;
+    int polledRuns = 0;
     int failures = 0;
 };
 
@@ -65,11 +66,17 @@ void finish(PROCESS_INFORMATION& process)
     CloseHandle(process.hProcess);
 }
 
-// A window that is visible and has no update region left has been through BeginPaint, which
-// validates it. Its thread answers a sent message only once it is back in its message loop,
-// so when WM_NULL comes back the WM_PAINT that validated the window has ended.
-bool waitForFirstPaint(const PROCESS_INFORMATION& process, HWND& hwnd)
+// A process is idle once its thread waits for input with nothing queued, and a pending
+// WM_PAINT counts as queued: WaitForInputIdle returns after the first paint, without the
+// probe asking the server anything meanwhile (polling from the start slowed the programs'
+// start by a fifth). It is checked, not trusted: a window that is visible and has no update
+// region left has been through BeginPaint, and its thread answers a sent message only once
+// it is back in its message loop, so when WM_NULL comes back that WM_PAINT has ended.
+// Until both hold, the probe polls. `polled` tells whether it had to.
+bool waitForFirstPaint(const PROCESS_INFORMATION& process, HWND& hwnd, bool& polled)
 {
+    WaitForInputIdle(process.hProcess, 10000);
+    polled = false;
     const DWORD deadline = GetTickCount() + 10000;
     while (GetTickCount() < deadline) {
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0)
@@ -80,6 +87,7 @@ bool waitForFirstPaint(const PROCESS_INFORMATION& process, HWND& hwnd)
             DWORD_PTR result;
             return SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
         }
+        polled = true;
         Sleep(1);
     }
     return false;
@@ -106,7 +114,9 @@ void measure(Program& program, double usPerTick)
         return;
     }
     HWND hwnd = nullptr;
-    const bool painted = waitForFirstPaint(process, hwnd);
+    bool polled = false;
+    const bool painted = waitForFirstPaint(process, hwnd, polled);
+    program.polledRuns += polled;
     const long long paintedAt = ticksNow();
     if (painted) {
         program.startupMs.push_back(static_cast<double>(paintedAt - start) * usPerTick / 1000.0);
@@ -178,7 +188,7 @@ int main(int argc, char** argv)
     const int runs = std::atoi(argv[1]);
     std::vector<Program> programs;
     for (int i = 2; i < argc; ++i)
-        programs.push_back(Program{argv[i], {}, {}, 0});
+        programs.push_back(Program{argv[i], {}, {}, 0, 0});
 
     const double usPerTick = microsecondsPerTick();
     std::vector<double> floorSelf;
@@ -186,7 +196,7 @@ int main(int argc, char** argv)
     // One unmeasured round brings every file into the page cache.
     for (int round = -1; round < runs; ++round) {
         for (Program& program : programs) {
-            Program scratch{program.path, {}, {}, 0};
+            Program scratch{program.path, {}, {}, 0, 0};
             measure(round < 0 ? scratch : program, usPerTick);
         }
         std::vector<double> scratch;
@@ -206,6 +216,10 @@ int main(int argc, char** argv)
                    percentile(floor.startupMs, 0.9));
     std::printf("  check: the floor's own clock puts the end of its first WM_PAINT at %.1f ms (median)\n",
                 median(floorSelf));
+    for (const Program& program : programs)
+        if (program.polledRuns)
+            std::printf("  %s was idle before its first paint had ended in %d runs; the probe polled\n",
+                        fileName(program.path).c_str(), program.polledRuns);
     std::printf("Memory of a started, idle program (median of %d runs; goal: within 1.1x the floor)\n", runs);
     for (const Program& program : programs)
         printRatio("peak working set", "KB", program, median(program.peakWorkingSetKb), floorPeak);
