@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <vector>
 
 namespace {
-
-using oracle::Mask;
 
 Board boardWith(const PressList& lit)
 {
@@ -32,7 +31,7 @@ std::vector<PressList> priorLists()
     return {{}, {7}, {24, 0}, {5, 5, 5}, {-1, INT32_MIN, INT32_MAX, 99, 3}, longList};
 }
 
-struct ChaseCase {
+struct SolveCase {
     const char* name;
     Board board;
     PressList presses;
@@ -40,7 +39,7 @@ struct ChaseCase {
 
 TEST(SolveByChasing, GivesTheChasersPressesInOrderWithRepeats)
 {
-    const ChaseCase cases[] = {
+    const SolveCase cases[] = {
         {"all off", Board(), {}},
         {"all on", allOn(),
          {5, 6, 7, 8, 9, 10, 14, 15, 16, 18, 19, 21, 22, 23,
@@ -53,7 +52,7 @@ TEST(SolveByChasing, GivesTheChasersPressesInOrderWithRepeats)
         {"20 21 23 24", boardWith({20, 21, 23, 24}), {3, 4, 1, 4, 5, 6, 8, 9, 11, 13, 21, 23}},
         {"20 21 22", boardWith({20, 21, 22}), {3, 4, 1, 4, 3, 5, 6, 7, 13, 15, 16, 18, 19, 23}},
     };
-    for (const ChaseCase& c : cases) {
+    for (const SolveCase& c : cases) {
         for (const PressList& prior : priorLists()) {
             PressList presses = prior;
             EXPECT_TRUE(solveByChasing(c.board, presses)) << c.name;
@@ -63,7 +62,7 @@ TEST(SolveByChasing, GivesTheChasersPressesInOrderWithRepeats)
     }
 }
 
-TEST(SolveByChasing, SingleLightIsSolvableOnlyAtTheFiveInnerCells)
+TEST(SolveByChasing, SingleLightIsSolvableOnlyAtTheCentreAndTheInnerCorners)
 {
     for (int i = 0; i < 25; ++i) {
         const bool solvable = i == 6 || i == 8 || i == 12 || i == 16 || i == 18;
@@ -83,21 +82,22 @@ TEST(Solvers, FailureKeepsTheCallersList)
     const Board unsolvable[] = {boardWith({0}),  boardWith({2}),      boardWith({23}),
                                 boardWith({24}), boardWith({23, 24}), allButCorner};
     for (const Board& board : unsolvable) {
+        SCOPED_TRACE(testing::Message() << "board 0x" << std::hex << lightsOf(board));
         EXPECT_FALSE(isSolvable(board));
         for (const PressList& prior : priorLists()) {
             PressList chased = prior;
             EXPECT_FALSE(solveByChasing(board, chased));
-            EXPECT_EQ(chased, prior);
+            EXPECT_EQ(chased, prior) << "solveByChasing";
             PressList minimal = prior;
             EXPECT_FALSE(solveMinimal(board, minimal));
-            EXPECT_EQ(minimal, prior);
+            EXPECT_EQ(minimal, prior) << "solveMinimal";
         }
     }
 }
 
 TEST(SolveMinimal, GivesTheShortestCandidateLowestNumberedOnATie)
 {
-    const ChaseCase cases[] = {
+    const SolveCase cases[] = {
         {"all off", Board(), {}},
         {"all on", allOn(), {3, 4, 5, 6, 8, 9, 10, 11, 12, 16, 17, 18, 20, 22, 23}},
         {"0 3 6 7", boardWith({0, 3, 6, 7}), {1, 2}},
@@ -108,7 +108,7 @@ TEST(SolveMinimal, GivesTheShortestCandidateLowestNumberedOnATie)
         {"press at 12", boardWith({7, 11, 12, 13, 17}), {12}},
         {"centre", boardWith({12}), {3, 4, 7, 11, 12, 14, 15, 19, 20, 22, 23}},
     };
-    for (const ChaseCase& c : cases) {
+    for (const SolveCase& c : cases) {
         for (const PressList& prior : priorLists()) {
             PressList solution = prior;
             EXPECT_TRUE(solveMinimal(c.board, solution)) << c.name;
@@ -137,7 +137,7 @@ TEST(ReducePresses, KeepsOddlyRepeatedValuesAscending)
     }
 }
 
-// Counting each value's occurrences one by one, which shares nothing with the core's way.
+// An independent count: each distinct value's occurrences counted one by one.
 PressList oddValues(const PressList& list)
 {
     PressList odd;
