@@ -17,11 +17,9 @@ namespace {
 using oracle::Mask;
 
 // Natively every board is checked. The sanitizer build runs about four times slower and the
-// Windows builds repeat the same work under Wine, so to keep the suite short there every
-// stride-th board stands in for the rest; an odd stride reaches every pattern of the low cells.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr Mask stride = 13;
-#elif defined(_WIN32)
+// Windows builds repeat the same work under Wine, so to keep the suite short there every fifth
+// board stands in for the rest; an odd stride reaches every pattern of the low cells.
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 constexpr Mask stride = 5;
 #else
 constexpr Mask stride = 1;
