@@ -58,14 +58,21 @@ constexpr Mask quiet2 = cellsAt(0b11011, 0b10101);
 constexpr std::array<Mask, 4> quiet = {0, quiet1, quiet2, quiet1 ^ quiet2};
 static_assert(effect(quiet1) == 0 && effect(quiet2) == 0 && quiet1 != quiet2);
 
-inline int popcount(Mask m)
+// Bit counting in a few arithmetic steps, so that no call into the runtime slows the floor.
+constexpr int popcount(Mask m)
 {
-    return __builtin_popcount(m);
+    m = m - (m >> 1 & 0x55555555);
+    m = (m & 0x33333333) + (m >> 2 & 0x33333333);
+    m = (m + (m >> 4)) & 0x0f0f0f0f;
+    return static_cast<int>((m * 0x01010101) >> 24);
 }
 
-inline bool parity(Mask m)
+constexpr bool parity(Mask m)
 {
-    return __builtin_parity(m) != 0;
+    m ^= m >> 16;
+    m ^= m >> 8;
+    m ^= m >> 4;
+    return (0x6996u >> (m & 0xf) & 1) != 0; // 0x6996: bit n is the parity of n
 }
 
 // Solves by a linear map found once by Gauss-Jordan elimination of the press matrix. Among
