@@ -34,6 +34,7 @@ enum Check {
     RawListAtMost35,
     RawListEmptyOnlyWhenAllOff,
     RawListIsTheSetWithoutCells0And2,
+    RawListIsTheChasersInOrder,
     MinimalVerdict,
     MinimalAscendingWithoutRepeats,
     MinimalSwitchesOff,
@@ -51,6 +52,7 @@ const char* const checkNames[checkCount] = {
     "the raw list has at most 35 entries",
     "the raw list is empty only for the all-off board",
     "the raw list presses, by parity, the press set that leaves cells 0 and 2 alone",
+    "the raw list holds the chaser's presses in the order made",
     "solveMinimal's verdict matches the oracle",
     "the minimal list is ascending without repeats",
     "the minimal list switches the board off",
@@ -139,6 +141,10 @@ void checkBoard(const oracle::Solver& solver, Mask lights, const PressList& prio
         t.expect(list.empty() == (lights == 0), RawListEmptyOnlyWhenAllOff, lights);
         t.expect(onBoard && solvable && parityOf(list) == solver.solve(lights),
                  RawListIsTheSetWithoutCells0And2, lights);
+        const oracle::Chase expected = oracle::chase(lights);
+        t.expect(std::equal(list.begin(), list.end(), expected.presses.begin(),
+                            expected.presses.begin() + expected.count),
+                 RawListIsTheChasersInOrder, lights);
     } else {
         t.expect(list == prior, FailureKeepsList, lights);
     }

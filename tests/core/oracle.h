@@ -75,6 +75,45 @@ constexpr bool parity(Mask m)
     return (0x6996u >> (m & 0xf) & 1) != 0; // 0x6996: bit n is the parity of n
 }
 
+// The light chaser's presses in the order made: below every lit cell of rows 0 to 3, in
+// index order; then top-row presses for what that left at cells 20, 21 and 22; then the
+// first pass again. A press below a cell changes no later cell of its row, and top-row
+// presses no bottom-row cell, so each decision can read the lights as they stand.
+struct Chase {
+    std::array<std::int32_t, 2 * 20 + 5> presses{};
+    int count = 0;
+    Mask lightsLeft = 0;
+};
+
+inline Chase chase(Mask lights)
+{
+    Chase c;
+    const auto press = [&](int i) {
+        lights ^= pressMask(i);
+        c.presses[c.count++] = i;
+    };
+    const auto passDown = [&] {
+        for (int i = 0; i < cellCount - side; ++i) {
+            if (lights >> i & 1)
+                press(i + side);
+        }
+    };
+    passDown();
+    if (lights >> 20 & 1) {
+        press(3);
+        press(4);
+    }
+    if (lights >> 21 & 1) {
+        press(1);
+        press(4);
+    }
+    if (lights >> 22 & 1)
+        press(3);
+    passDown();
+    c.lightsLeft = lights;
+    return c;
+}
+
 // Solves by a linear map found once by Gauss-Jordan elimination of the press matrix. Among
 // a board's four press sets it yields the one that presses neither cell 0 nor cell 2: the
 // light chaser never presses those two (its passes press rows 1 to 4 only, its bottom-row
