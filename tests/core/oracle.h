@@ -80,9 +80,8 @@ constexpr bool parity(Mask m)
 // first pass again. A press below a cell changes no later cell of its row, and top-row
 // presses no bottom-row cell, so each decision can read the lights as they stand.
 struct Chase {
-    std::array<std::int32_t, 2 * 20 + 5> presses{};
+    std::array<std::int32_t, 2 * (cellCount - side) + 5> presses{};
     int count = 0;
-    Mask lightsLeft = 0;
 };
 
 inline Chase chase(Mask lights)
@@ -110,7 +109,6 @@ inline Chase chase(Mask lights)
     if (lights >> 22 & 1)
         press(3);
     passDown();
-    c.lightsLeft = lights;
     return c;
 }
 
