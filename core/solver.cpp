@@ -68,7 +68,7 @@ const RowPressEffects& rowPressEffects()
 // and a successful one needs no saved copy.
 class Chase {
 public:
-    explicit Chase(const Board& board) : lights(lightsOf(board)) {}
+    explicit Chase(const Board& board) : effects(rowPressEffects()), lights(lightsOf(board)) {}
 
     RowMask litInRow(std::int32_t y) const { return lights >> (Board::side * y) & rowMask; }
     bool isLit(std::int32_t cell) const { return (lights & bit(cell)) != 0; }
@@ -79,11 +79,12 @@ public:
     // per column would be mispredicted half the time.
     void pressRow(std::int32_t y, RowMask columns)
     {
-        lights ^= rowPressEffects()[y][columns];
         for (std::int32_t x = 0; x < Board::side; ++x) {
             presses[count] = x + Board::side * y;
             count += columns >> x & 1;
         }
+        // Last, so that the stores above (which may alias it) do not force a reload.
+        lights ^= effects[y][columns];
     }
 
     void press(std::int32_t x, std::int32_t y) { pressRow(y, bit(x)); }
@@ -96,6 +97,7 @@ private:
     // Each chase pass presses at most once below each cell of rows 0 to 3; the bottom-row
     // rule presses at most five times. pressRow may write one slot past the last press.
     static constexpr std::size_t capacity = 2 * (Board::cellCount - Board::side) + 5 + 1;
+    const RowPressEffects& effects;
     CellMask lights;
     std::int32_t presses[capacity];
     std::size_t count = 0;
