@@ -122,8 +122,8 @@ unsigned threadCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Every board once, shared out among all cores, as the exhaustive test does it. The core's
-// figure includes building each Board from its mask.
+// Every board once, shared out among all cores. The core's figure includes building each
+// Board from its mask.
 template <class Solve>
 void sweep(benchmark::State& state, Solve solve)
 {
@@ -209,7 +209,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    static BoardSet solvable, unsolvable;
+    BoardSet solvable, unsolvable;
     makeSets(solvable, unsolvable);
     const std::string boards = " boards (" + std::to_string(setSize) + ")";
     const std::pair<const char*, const BoardSet*> sets[] = {{"solvable", &solvable},
