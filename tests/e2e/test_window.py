@@ -7,14 +7,12 @@ Runs on an X screen with the project's Wine prefix, in which Wine draws the wind
 (scripts/with-display). Pixels are read from screenshots of the whole screen. SCREENSHOT is
 where the picture of the window after a click on the centre cell is written.
 """
-import os
-import signal
 import subprocess
 import sys
-import time
 import unittest
 
-TITLE = "Veltrane 0.2"
+from desktop import TITLE, WAIT, Program, Screenshot, find_windows, poll, window_geometry, xdotool
+
 CELL = 40
 SIDE = 5
 BOARD = SIDE * CELL
@@ -34,62 +32,6 @@ ALL_ON_DOTS = frozenset({3, 4, 5, 6, 8, 9, 10, 11, 12, 16, 17, 18, 20, 22, 23})
 # the outline are checked.
 DOT_SURE = 9.0
 DOT_NONE = 15.0
-
-WAIT = 10.0  # seconds: the longest any step may take to show
-
-
-def poll(probe, timeout=WAIT, interval=0.05):
-    """Calls probe until it returns something true, or timeout; returns the last result."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result or time.monotonic() >= deadline:
-            return result
-        time.sleep(interval)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
-                          timeout=WAIT)
-
-
-def find_window(title, *options):
-    found = xdotool("search", *options, "--name", "^%s$" % title).stdout.split()
-    return int(found[0]) if found else None
-
-
-def window_geometry(window):
-    """x, y, width, height of a whole window on the screen."""
-    lines = xdotool("getwindowgeometry", "--shell", window).stdout.split()
-    values = dict(line.split("=", 1) for line in lines)
-    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-
-
-class Screenshot:
-    """The whole X screen, as RGB triples."""
-
-    def __init__(self):
-        self.ppm = subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", "ppm:-"],
-                                  capture_output=True, check=True, timeout=WAIT).stdout
-        # P6 header: magic, width, height, maximum value, each followed by one blank.
-        fields, offset = [], 0
-        while len(fields) < 4:
-            end = offset
-            while not self.ppm[end:end + 1].isspace():
-                end += 1
-            fields.append(self.ppm[offset:end])
-            offset = end + 1
-        assert fields[0] == b"P6" and fields[3] == b"255", fields
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = self.ppm[offset:]
-
-    def pixel(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.pixels[i:i + 3])
-
-    def save_crop(self, x, y, width, height, path):
-        subprocess.run(["/usr/bin/convert", "ppm:-", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
-                        "+repage", path], input=self.ppm, check=True, timeout=WAIT)
 
 
 def expected_pixel(px, py, lit, dots):
@@ -123,52 +65,6 @@ def read_cells(shot, left, top):
     return lit, dots
 
 
-class Veltrane:
-    """One run of the program, from its start to its end or to kill()."""
-
-    def __init__(self, command):
-        if not poll(lambda: find_window(TITLE) is None):
-            raise AssertionError("a window titled %r is open already" % TITLE)
-        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The window exists hidden while it is being sized and placed; it shows when done.
-        self.window = poll(lambda: find_window(TITLE, "--onlyvisible")
-                           if self.process.poll() is None else -1)
-        if not self.window or self.window < 0:
-            self.kill()
-            raise AssertionError("no window titled %r showed" % TITLE)
-        # Wine may run the program in a process of its own behind the one started here.
-        pid = xdotool("getwindowpid", self.window).stdout.strip()
-        self.window_pid = int(pid) if pid else None
-
-    def geometry(self):
-        return window_geometry(self.window)
-
-    def wait(self):
-        """The exit code, once the program has ended by itself."""
-        try:
-            code = self.process.wait(timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the program did not end")
-        if not poll(lambda: find_window(TITLE) is None):
-            raise AssertionError("the window outlived the program")
-        return code
-
-    def kill(self):
-        # The program's own process, which Wine starts behind the launcher, unless it has
-        # ended already; then the launcher.
-        try:
-            with open("/proc/%d/cmdline" % self.window_pid, "rb") as cmdline:
-                if b"veltrane" in cmdline.read():
-                    os.kill(self.window_pid, signal.SIGKILL)
-        except (TypeError, OSError):
-            pass
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-
-
 class ProgramTestCase(unittest.TestCase):
     wine_run = exe = screenshot_path = None
 
@@ -176,7 +72,9 @@ class ProgramTestCase(unittest.TestCase):
         # One program at a time: a sub-test that failed may have left its own running.
         if getattr(self, "program", None):
             self.program.kill()
-        program = Veltrane(command or [self.wine_run, self.exe])
+        self.assertTrue(poll(lambda: not find_windows(TITLE)),
+                        "a window titled %r is open already" % TITLE)
+        program = Program(command or [self.wine_run, self.exe])
         self.addCleanup(program.kill)
         self.program = program
         self.find_board()
@@ -216,7 +114,7 @@ class ProgramTestCase(unittest.TestCase):
     def assertPlaced(self):
         """Checks the window's place and its client area's size; returns the frame's width."""
         x, y, width, height = self.program.geometry()
-        screen_width, screen_height = map(int, xdotool("getdisplaygeometry").stdout.split())
+        screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
         self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
         # The frame is as wide on every side, so a board flush with it on the left, right
         # and bottom fills a client area of exactly BOARD x BOARD.
@@ -254,7 +152,7 @@ class ProgramTestCase(unittest.TestCase):
 class WindowTest(ProgramTestCase):
     def test_window_is_titled_centred_fixed_and_shows_an_empty_board(self):
         self.start()
-        self.assertEqual(xdotool("getwindowname", self.program.window).stdout.strip(), TITLE)
+        self.assertEqual(xdotool("getwindowname", self.program.window).strip(), TITLE)
         shot = self.assertBoard()
         x, y, width, height = self.program.geometry()
         border = self.assertPlaced()
@@ -393,11 +291,11 @@ class WindowTest(ProgramTestCase):
         self.assertBoard()
 
         self.keys("alt+h", "a")
-        about = poll(lambda: find_window("About Veltrane"))
+        about = poll(lambda: find_windows("About Veltrane"))
         self.assertTrue(about, "no About box")
-        ax, ay, awidth, aheight = window_geometry(about)
+        ax, ay, awidth, aheight = window_geometry(about[0])
         xdotool("mousemove", ax + awidth // 2, ay + aheight // 2, "key", "Return")
-        self.assertTrue(poll(lambda: find_window("About Veltrane") is None), "the About box stayed")
+        self.assertTrue(poll(lambda: not find_windows("About Veltrane")), "the About box stayed")
         self.click(12)
         self.assertBoard({12}, CENTRE_DOTS)
 
