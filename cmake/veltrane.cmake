@@ -8,17 +8,20 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
 endif()
 
-# GoogleTest: the installed package natively; built from Debian's sources for Windows.
-if(WIN32)
-    if(NOT TARGET gtest)
-        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-        add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest, for the suites: the installed package natively; built from Debian's sources
+# for Windows.
+if(VELTRANE_TESTS AND NOT VELTRANE_FUZZ)
+    if(WIN32)
+        if(NOT TARGET gtest)
+            set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+            set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+            add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+        endif()
+        set(VELTRANE_GTEST_LIBS gtest gtest_main)
+    else()
+        find_package(GTest REQUIRED)
+        set(VELTRANE_GTEST_LIBS GTest::gtest GTest::gtest_main)
     endif()
-    set(VELTRANE_GTEST_LIBS gtest gtest_main)
-elseif(NOT VELTRANE_FUZZ)
-    find_package(GTest REQUIRED)
-    set(VELTRANE_GTEST_LIBS GTest::gtest GTest::gtest_main)
 endif()
 
 # A GoogleTest program. Natively every case becomes its own CTest test; under Wine each
