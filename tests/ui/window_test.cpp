@@ -17,6 +17,16 @@ constexpr LRESULT answer = 1234;
 
 using Event = std::pair<HWND, UINT>;
 
+// The messages of `events` that went to `hwnd`, in order.
+std::vector<UINT> messagesTo(const std::vector<Event>& events, HWND hwnd)
+    {
+        std::vector<UINT> messages;
+        for (const Event& event : events)
+            if (event.first == hwnd)
+                messages.push_back(event.second);
+        return messages;
+    }
+
 // An owner that records what its handler receives and otherwise asks for default processing.
 struct Recorder {
     std::vector<Event> events;
@@ -29,14 +39,7 @@ struct Recorder {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 
-    std::vector<UINT> messagesTo(HWND hwnd) const
-    {
-        std::vector<UINT> messages;
-        for (const Event& event : events)
-            if (event.first == hwnd)
-                messages.push_back(event.second);
-        return messages;
-    }
+    std::vector<UINT> messagesTo(HWND hwnd) const { return ::messagesTo(events, hwnd); }
 };
 
 constexpr MessageHandler recorderHandler = memberHandler<Recorder, &Recorder::handle>;
@@ -55,14 +58,7 @@ public:
         current = nullptr;
     }
 
-    std::vector<UINT> to(HWND hwnd) const
-    {
-        std::vector<UINT> messages;
-        for (const Event& event : events)
-            if (event.first == hwnd)
-                messages.push_back(event.second);
-        return messages;
-    }
+    std::vector<UINT> to(HWND hwnd) const { return messagesTo(events, hwnd); }
 
 private:
     static LRESULT CALLBACK record(int code, WPARAM wParam, LPARAM lParam)
