@@ -1,5 +1,10 @@
 # Helpers shared by the project's own targets.
 
+# The static runtime, so that every program needs only the system DLLs, cross-built or not.
+if(MINGW)
+    add_link_options(-static)
+endif()
+
 function(veltrane_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
 endfunction()

@@ -30,6 +30,9 @@ SolverWindow::SolverWindow()
 
 SolverWindow::~SolverWindow()
 {
+    // A window still open here is destroyed by the Window part, after this object's own
+    // members are gone: its last messages must get default processing, not reach them.
+    handler = nullptr;
     // The stock brushes belong to the system and are never deleted.
     DeleteObject(dotBrush);
     dotBrush = nullptr;

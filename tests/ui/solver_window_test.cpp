@@ -330,3 +330,20 @@ TEST(SolverWindowObjects, StartsEmptyAndReleasesExactlyWhatItCreated)
     EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
 }
+
+TEST(SolverWindowObjects, DestroyedWithItsWindowOpenKeepsTheLastMessagesFromItsMembers)
+{
+    HWND hwnd = nullptr;
+    {
+        SolverWindow window;
+        window.context = &window;
+        window.handler = SolverWindow::dispatch;
+        ASSERT_TRUE(window.create("Veltrane test", nullptr, captionStyle, 0));
+        dropQueuedMessages();
+        hwnd = window.hwnd;
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
+    // Only the object's own WM_DESTROY handler posts WM_QUIT; default processing does not.
+    MSG msg = {};
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
