@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -138,18 +139,30 @@ public:
     std::mt19937_64 random;
 };
 
+BOOL CALLBACK pressOk(HWND dialog, LPARAM)
+{
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
 // Sends the About command and, from a second thread, dismisses the box with OK once it is
 // there. `shown` tells whether a box captioned "About Veltrane" and owned by the window came up.
 LRESULT sendAboutAndDismiss(HWND hwnd, WPARAM wParam, LPARAM lParam, bool& shown)
 {
     std::atomic<bool> found{false};
     std::atomic<bool> returned{false};
+    const DWORD windowThread = GetCurrentThreadId();
     std::thread dismisser([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!returned && !found) {
             HWND box = FindWindowA(nullptr, "About Veltrane");
             if (box && GetWindow(box, GW_OWNER) == hwnd) {
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
                 found = true;
+            } else if (std::chrono::steady_clock::now() >= deadline) {
+                // No such box: close whatever the window's thread shows, so the test ends.
+                EnumThreadWindows(windowThread, pressOk, 0);
+                Sleep(100);
             } else {
                 Sleep(5);
             }

@@ -102,7 +102,8 @@ TEST_F(ShownSolverWindow, DoubleClickTogglesTheCellTwiceAndSolvesEachTime)
     }
     buttonMessages.clear();
     ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Real input goes through the X server; a loaded machine may take its time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (buttonMessages.size() < 4 && std::chrono::steady_clock::now() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         pumpMessages();
