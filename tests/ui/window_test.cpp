@@ -196,9 +196,9 @@ TEST(WindowClass, IsRegisteredWithExactlyTheClassFields)
     EXPECT_EQ(registered.cbClsExtra, 0);
     EXPECT_EQ(registered.cbWndExtra, 0);
     EXPECT_EQ(registered.hInstance, module);
-    // This test program carries no icon resource, so both sides are null here; the program's
-    // own icon is checked with the program.
-    EXPECT_EQ(registered.hIcon, LoadIconA(module, MAKEINTRESOURCEA(IDI_APPICON)));
+    const HICON icon = LoadIconA(module, MAKEINTRESOURCEA(IDI_APPICON));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(registered.hIcon, icon);
     EXPECT_EQ(registered.hCursor, LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_EQ(registered.hbrBackground, GetSysColorBrush(COLOR_BTNFACE));
     EXPECT_EQ(registered.lpszMenuName, nullptr);
