@@ -200,8 +200,8 @@ bool solveMinimal(const Board& board, PressList& solution)
     if (!solveByChasing(board, solution))
         return false;
 
-    // Written like Chase::pressRow, without a branch per cell.
     const CellMask best = shortestCandidate(parityOf(solution));
+    // Ascending; without a branch per cell, which would be mispredicted about half the time.
     std::int32_t cells[Board::cellCount];
     std::size_t count = 0;
     for (std::int32_t c = 0; c < Board::cellCount; ++c) {
