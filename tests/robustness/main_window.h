@@ -7,14 +7,13 @@
 
 #include "resource_ids.h"
 #include "solver_window.h"
-
-inline constexpr DWORD mainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+#include "window_test_support.h"
 
 inline bool createMainWindow(SolverWindow& window, const char* title)
 {
     window.context = &window;
     window.handler = SolverWindow::dispatch;
-    if (!window.create(title, nullptr, mainWindowStyle, 0))
+    if (!window.create(title, nullptr, captionStyle, 0))
         return false;
     HMENU view = CreatePopupMenu();
     AppendMenuA(view, MF_STRING, IDM_VIEW_SOLUTION, "&Solution");

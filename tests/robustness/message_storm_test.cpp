@@ -75,14 +75,6 @@ struct Model {
     }
 };
 
-bool sameBoard(const Board& a, const Board& b)
-{
-    for (std::int32_t i = 0; i < Board::cellCount; ++i)
-        if (a.cell(i) != b.cell(i))
-            return false;
-    return true;
-}
-
 class MessageStorm {
 public:
     explicit MessageStorm(std::uint64_t seed) : random(seed) {}

@@ -10,10 +10,9 @@
 
 #include "canvas.h"
 #include "resource_ids.h"
+#include "window_test_support.h"
 
 namespace {
-
-constexpr DWORD captionStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 int erasesSeen = 0;
 std::vector<UINT> buttonMessages;

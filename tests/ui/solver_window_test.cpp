@@ -7,18 +7,9 @@
 
 #include "resource_ids.h"
 #include "solver.h"
+#include "window_test_support.h"
 
 namespace {
-
-constexpr DWORD captionStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-bool operator==(const Board& a, const Board& b)
-{
-    for (std::int32_t i = 0; i < Board::cellCount; ++i)
-        if (a.cell(i) != b.cell(i))
-            return false;
-    return true;
-}
 
 // What the window must hold: the board, and the solution that core's solver leaves for it.
 struct Model {
@@ -76,7 +67,7 @@ protected:
 
     void expectHolds(const Model& model)
     {
-        EXPECT_TRUE(window.board == model.board);
+        EXPECT_TRUE(sameBoard(window.board, model.board));
         EXPECT_EQ(window.solution, model.solution);
         EXPECT_EQ(window.showSolution, model.showSolution);
     }
@@ -175,7 +166,7 @@ TEST_F(SolverWindowTest, AnyRunOfClicksHoldsTheBoardAndTheSolverResult)
         const int y = pixel(random);
         click(x, y);
         model.toggle(x / 40, y / 40);
-        ASSERT_TRUE(window.board == model.board) << "step " << step;
+        ASSERT_TRUE(sameBoard(window.board, model.board)) << "step " << step;
         ASSERT_EQ(window.solution, model.solution) << "step " << step;
     }
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "resource_ids.h"
+#include "window_test_support.h"
 
 namespace {
 
-constexpr DWORD captionStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr UINT answeredMessage = WM_USER + 7;
 constexpr LRESULT answer = 1234;
 
