@@ -102,6 +102,24 @@ TEST(Board, PressTogglesTheOraclesCellsByIndexAndByCoordinates)
 
 // Off-board arguments must neither reach another cell (x + 5 * y may land on one, or
 // overflow) nor touch memory outside the 25 cells; the sanitizer build watches the latter.
+// An argument that names no cell reads off, even on a lit board, and its writes and presses
+// change nothing.
+template <class Read, class Write, class Press>
+void expectNamesNoCell(Read cell, Write setCell, Press press)
+{
+    Board lit;
+    lit.setAllOn();
+    EXPECT_FALSE(cell(lit));
+    setCell(lit, false);
+    EXPECT_EQ(lightsOf(lit), oracle::allCells);
+    Board dark;
+    setCell(dark, true);
+    EXPECT_EQ(lightsOf(dark), 0u);
+    Board pressed = boardOf(mixed);
+    press(pressed);
+    EXPECT_EQ(lightsOf(pressed), mixed);
+}
+
 TEST(Board, OffBoardCoordinatesReadOffAndChangeNothing)
 {
     const std::int32_t coords[][2] = {
@@ -114,17 +132,9 @@ TEST(Board, OffBoardCoordinatesReadOffAndChangeNothing)
         const std::int32_t x = c[0], y = c[1];
         SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
         EXPECT_FALSE(Board::isValidCoord(x, y));
-        Board lit;
-        lit.setAllOn();
-        EXPECT_FALSE(lit.cell(x, y));
-        lit.setCell(x, y, false);
-        EXPECT_EQ(lightsOf(lit), oracle::allCells);
-        Board dark;
-        dark.setCell(x, y, true);
-        EXPECT_EQ(lightsOf(dark), 0u);
-        Board pressed = boardOf(mixed);
-        pressed.press(x, y);
-        EXPECT_EQ(lightsOf(pressed), mixed);
+        expectNamesNoCell([=](const Board& b) { return b.cell(x, y); },
+                          [=](Board& b, bool on) { b.setCell(x, y, on); },
+                          [=](Board& b) { b.press(x, y); });
     }
 }
 
@@ -135,17 +145,9 @@ TEST(Board, OffBoardIndicesReadOffAndChangeNothing)
     for (std::int32_t i : indices) {
         SCOPED_TRACE(testing::Message() << "index " << i);
         EXPECT_FALSE(Board::isValidIndex(i));
-        Board lit;
-        lit.setAllOn();
-        EXPECT_FALSE(lit.cell(i));
-        lit.setCell(i, false);
-        EXPECT_EQ(lightsOf(lit), oracle::allCells);
-        Board dark;
-        dark.setCell(i, true);
-        EXPECT_EQ(lightsOf(dark), 0u);
-        Board pressed = boardOf(mixed);
-        pressed.press(i);
-        EXPECT_EQ(lightsOf(pressed), mixed);
+        expectNamesNoCell([=](const Board& b) { return b.cell(i); },
+                          [=](Board& b, bool on) { b.setCell(i, on); },
+                          [=](Board& b) { b.press(i); });
     }
 }
 
