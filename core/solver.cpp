@@ -90,13 +90,17 @@ public:
     void press(std::int32_t x, std::int32_t y) { pressRow(y, bit(x)); }
 
     const std::int32_t* begin() const { return presses; }
-    const std::int32_t* end() const { return presses + count; }
+    // The bound, which count never passes, shows the compiler that a copy of the presses is
+    // short: the vector's length checks, and the runtime's error texts behind them, drop
+    // out of the program.
+    const std::int32_t* end() const { return presses + std::min(count, maxPresses); }
 
 private:
     static constexpr RowMask rowMask = (1u << Board::side) - 1;
     // Each chase pass presses at most once below each cell of rows 0 to 3; the bottom-row
     // rule presses at most five times. pressRow may write one slot past the last press.
-    static constexpr std::size_t capacity = 2 * (Board::cellCount - Board::side) + 5 + 1;
+    static constexpr std::size_t maxPresses = 2 * (Board::cellCount - Board::side) + 5;
+    static constexpr std::size_t capacity = maxPresses + 1;
     const RowPressEffects& effects;
     CellMask lights;
     std::int32_t presses[capacity];
@@ -208,6 +212,7 @@ bool solveMinimal(const Board& board, PressList& solution)
         cells[count] = c;
         count += best >> c & 1;
     }
-    solution.assign(cells, cells + count);
+    // Bounded for the compiler, as the chaser's copy is.
+    solution.assign(cells, cells + std::min(count, std::size_t{Board::cellCount}));
     return true;
 }

@@ -1,5 +1,7 @@
 // The cost floor for Veltrane's figures: the emptiest program of the same kind, one window of
-// the same style with a 200x200 client area that paints nothing.
+// the same style with a 200x200 client area that paints nothing. Built with FLOOR_GROWS_VECTOR
+// it also grows one std::vector, as Veltrane's lists grow: the size floor for a program
+// that uses the standard C++ runtime.
 //
 // With no argument it stays until it is closed. With the argument "first-paint" it ends
 // after its first WM_PAINT and returns, as its exit code, the microseconds from the start
@@ -7,6 +9,9 @@
 #include <windows.h>
 
 #include <cstring>
+#ifdef FLOOR_GROWS_VECTOR
+#include <vector>
+#endif
 
 namespace {
 
@@ -64,8 +69,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame = {0, 0, 200, 200};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    const int width = frame.right - frame.left;
+    int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
+#ifdef FLOOR_GROWS_VECTOR
+    std::vector<int> widths;
+    widths.push_back(width);
+    width = widths.back();
+#endif
     HWND hwnd = CreateWindowExA(0, floorClass, "Veltrane floor", style, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr,
                                 instance, nullptr);

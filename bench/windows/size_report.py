@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Compares a stripped program with the stripped floor: file sizes, sections, and, from the
-link maps of the same links, which libraries and archive members make up the difference.
+"""Compares a stripped program with the stripped floors: its size against the empty window
+and against the window that grows one std::vector; then, against the empty window, the
+sections and, from the link maps of the same links, which libraries and archive members
+make up the difference.
 
-    size_report.py LABEL OBJDUMP FLOOR_EXE FLOOR_MAP PROGRAM_EXE PROGRAM_MAP
+    size_report.py LABEL OBJDUMP FLOOR_EXE FLOOR_MAP VECTOR_FLOOR_EXE PROGRAM_EXE PROGRAM_MAP
 """
 import collections
 import os
@@ -11,6 +13,7 @@ import subprocess
 import sys
 
 CODE_AND_DATA = ('.text', '.rdata', '.data', '.pdata', '.xdata')
+GOAL_BYTES = {'x64': 150_000, 'x86': 190_000}
 
 
 def sections(objdump, exe):
@@ -53,11 +56,14 @@ def library(member):
 
 
 def main():
-    label, objdump, floor_exe, floor_map, program_exe, program_map = sys.argv[1:7]
-    floor_size, program_size = os.path.getsize(floor_exe), os.path.getsize(program_exe)
-    print(f'Size, stripped {label}: {os.path.basename(program_exe)} {program_size} bytes, '
-          f'floor {floor_size} bytes: {program_size / floor_size:.2f}x the floor '
-          f'(+{program_size - floor_size} bytes; goal: within 2x)')
+    label, objdump, floor_exe, floor_map, vector_floor_exe, program_exe, program_map = sys.argv[1:8]
+    program_size = os.path.getsize(program_exe)
+    print(f'Size, stripped {label}: {os.path.basename(program_exe)} {program_size} bytes '
+          f'(goal: at most {GOAL_BYTES[label]} bytes)')
+    for name, exe in (('empty window', floor_exe), ('window growing a std::vector', vector_floor_exe)):
+        floor_size = os.path.getsize(exe)
+        print(f'  against the {name}, {floor_size} bytes: {program_size / floor_size:.2f}x '
+              f'({program_size - floor_size:+} bytes)')
 
     floor_sections, program_sections = sections(objdump, floor_exe), sections(objdump, program_exe)
     print('  section     program     floor   difference')
