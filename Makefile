@@ -2,36 +2,47 @@
 PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
+VERSION := $(shell grep -o 'Veltrane VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
 
-.PHONY: deps build test bench fuzz run
+# Configures preset $(1) unless a configure of it has finished (one that stopped halfway
+# leaves no build.ninja), then builds it; further arguments go to the build.
+preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
+    cmake --build --preset $(1) -j $(JOBS) $(2)
+
+.PHONY: deps build test bench fuzz run dist
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@for p in $(PRESETS); do \
-	    [ -f build/$$p/build.ninja ] || cmake --preset $$p >/dev/null || exit 1; \
-	    cmake --build --preset $$p -j $(JOBS) || exit 1; \
-	done
+	@for p in $(PRESETS); do $(call preset,$$p) || exit 1; done
 
 test: build
 	scripts/with-display scripts/run-tests $(PRESETS)
 
 bench: deps
-	@[ -f build/native/build.ninja ] || cmake --preset native >/dev/null
-	cmake --build --preset native -j $(JOBS) --target veltrane_core_bench
+	@$(call preset,native,--target veltrane_core_bench)
 	build/native/bench/veltrane_core_bench
 	scripts/bench-windows
 
 # Builds the x64 program and starts it on this display; without one it saves a screenshot.
 run: deps
-	@[ -f build/win64/build.ninja ] || cmake --preset win64 >/dev/null
-	cmake --build --preset win64 -j $(JOBS) --target veltrane
+	@$(call preset,win64,--target veltrane)
 	@scripts/run-veltrane build/win64/app/veltrane.exe
 
 # A longer fuzzing run (make fuzz FUZZ_SECONDS=3600); its corpus grows under build/fuzz.
 fuzz: deps
-	@[ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	@$(call preset,fuzz)
 	build/fuzz/tests/fuzz/veltrane_core_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -create_missing_dirs=1 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
+
+# The two release programs to hand out, named by version and architecture, and their
+# checksums. The same commit always gives the same bytes.
+dist: deps
+	@$(call preset,win64,--target veltrane)
+	@$(call preset,win32,--target veltrane)
+	rm -rf dist
+	mkdir dist
+	cp build/win64/app/veltrane.exe dist/veltrane-$(VERSION)-x64.exe
+	cp build/win32/app/veltrane.exe dist/veltrane-$(VERSION)-x86.exe
+	cd dist && sha256sum veltrane-$(VERSION)-x64.exe veltrane-$(VERSION)-x86.exe >SHA256SUMS && sha256sum -c SHA256SUMS

@@ -1,8 +1,16 @@
 # Helpers shared by the project's own targets.
 
-# The static runtime, so that every program needs only the system DLLs, cross-built or not.
 if(MINGW)
-    add_link_options(-static)
+    # MSYS2's and Cygwin's GCC link default-manifest.o, an application manifest, into every
+    # program when they find one. Veltrane carries no manifest, so its links find an empty
+    # object of that name first.
+    set(veltrane_no_manifest ${CMAKE_BINARY_DIR}/no-default-manifest)
+    file(WRITE ${veltrane_no_manifest}/default-manifest.cpp "")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -c default-manifest.cpp -o default-manifest.o
+        WORKING_DIRECTORY ${veltrane_no_manifest} COMMAND_ERROR_IS_FATAL ANY)
+    # The static runtime, so that every program needs only the system DLLs, cross-built or
+    # not; and no link time in the header, so that one commit always gives the same bytes.
+    add_link_options(-static -Wl,--no-insert-timestamp -B${veltrane_no_manifest}/)
 endif()
 
 function(veltrane_warnings target)

@@ -1,0 +1,21 @@
+"""A release build of the program made afresh from a copy of the sources, as a user or a
+packager would make one: its own source and build folders, no test suites."""
+import os
+import shutil
+import subprocess
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+NOT_SOURCES = ("build", "dist", ".git", "__pycache__")
+
+
+def build(folder, toolchain, *cmake_args):
+    """Copies the sources to folder/src, builds veltrane.exe in folder/out with the named
+    toolchain file of the copy, and returns the program's path."""
+    source = os.path.join(folder, "src")
+    out = os.path.join(folder, "out")
+    shutil.copytree(SOURCE, source, ignore=shutil.ignore_patterns(*NOT_SOURCES))
+    subprocess.run(["cmake", "-S", source, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DVELTRANE_TESTS=OFF", "--toolchain", os.path.join(source, "cmake", toolchain),
+                    *cmake_args], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", out, "--target", "veltrane"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(out, "app", "veltrane.exe")

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""MSYS2's and Cygwin's GCC link default-manifest.o, an application manifest, into every
+program when they find one. Built by such a toolchain, the program still carries only its
+own four resources.
+
+Usage: test_default_manifest.py TOOLCHAIN WINDRES CXX OBJDUMP BITS [unittest arguments]
+
+TOOLCHAIN is the name of the build's toolchain file in cmake/; the others are the build's
+resource compiler, C++ compiler and objdump, and its word size.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import release_build
+
+RESOURCE_TEST = os.path.join(release_build.SOURCE, "tests", "e2e", "test_resources.py")
+MANIFEST = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0"/>\n')
+RT_MANIFEST = 24
+
+toolchain = windres = cxx = objdump = bits = None
+
+
+def resource_types(exe):
+    listing = subprocess.run(["wrestool", "-l", exe], capture_output=True, text=True, check=True).stdout
+    return [int(line.split("--type=")[1].split()[0]) for line in listing.splitlines()]
+
+
+class DefaultManifest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="veltrane-manifest-")
+        # The stand-in for such a toolchain's library folder: a default-manifest.o in it.
+        cls.library = os.path.join(cls.folder.name, "toolchain-lib")
+        os.mkdir(cls.library)
+        with open(os.path.join(cls.library, "manifest.xml"), "w") as f:
+            f.write(MANIFEST)
+        with open(os.path.join(cls.library, "manifest.rc"), "w") as f:
+            f.write('1 24 "manifest.xml"\n')
+        subprocess.run([windres, "manifest.rc", "-o", "default-manifest.o"], cwd=cls.library, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_the_stand_in_adds_a_manifest_to_a_plain_program(self):
+        plain = os.path.join(self.folder.name, "plain.exe")
+        subprocess.run([cxx, "-x", "c++", "-", "-o", plain, "-B" + self.library + "/"],
+                       input="int main() {}\n", text=True, check=True)
+        self.assertIn(RT_MANIFEST, resource_types(plain))
+
+    def test_the_program_keeps_its_four_resources(self):
+        # Last on the link line, as such a toolchain searches its own library folder after
+        # every folder given with -B.
+        exe = release_build.build(os.path.join(self.folder.name, "program"), toolchain,
+                                  "-DCMAKE_CXX_STANDARD_LIBRARIES=-B" + self.library + "/")
+        subprocess.run([sys.executable, RESOURCE_TEST, exe, objdump, bits], check=True)
+
+
+def main():
+    global toolchain, windres, cxx, objdump, bits
+    if len(sys.argv) < 6:
+        sys.exit(__doc__)
+    toolchain, windres, cxx, objdump, bits = sys.argv[1:6]
+    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
