@@ -17,7 +17,8 @@ public:
     ~SolverWindow();
 
     // Creates, sizes, centres and shows the window, then runs the message loop until it
-    // ends. Returns the wParam of the last message retrieved.
+    // ends. Returns the exit code that WM_QUIT carries, or 1 if the window could not be
+    // created or GetMessageA failed.
     int run(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 
     LRESULT handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
