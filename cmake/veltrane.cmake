@@ -6,7 +6,7 @@ if(MINGW)
     # object of that name first.
     set(veltrane_no_manifest ${CMAKE_BINARY_DIR}/no-default-manifest)
     file(WRITE ${veltrane_no_manifest}/default-manifest.cpp "")
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -c default-manifest.cpp -o default-manifest.o
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fno-ident -c default-manifest.cpp -o default-manifest.o
         WORKING_DIRECTORY ${veltrane_no_manifest} COMMAND_ERROR_IS_FATAL ANY)
     # The static runtime, so that every program needs only the system DLLs, cross-built or
     # not; and no link time in the header, so that one commit always gives the same bytes.
