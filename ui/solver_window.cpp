@@ -12,8 +12,8 @@ constexpr int dotPenWidth = 2;
 constexpr const char* aboutText =
     "Veltrane - A Lights Out Solver\r\n"
     "Version 0.2\r\n"
-    "Free software, offered as it is, without any warranty.\r\n"
-    "Questions and reports: the Veltrane project";
+    "Free software, without any warranty.\r\n"
+    "Questions and reports: Veltrane project";
 constexpr const char* aboutCaption = "About Veltrane";
 
 } // namespace

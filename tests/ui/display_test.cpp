@@ -222,6 +222,9 @@ struct AboutBoxSeen {
     bool ownerEnabled = true;
     bool iconShown = false;
     HICON icon = nullptr;
+    int textHeight = 0;
+    int rowHeight = 0;
+    int laidOutHeight = 0;
 };
 
 BOOL CALLBACK collectControl(HWND control, LPARAM context)
@@ -254,6 +257,25 @@ std::string textOf(HWND hwnd)
     return text;
 }
 
+// The text control's height, a row of its font, and the height of its text laid out at its
+// width the way a left-aligned static control draws it.
+void measureRows(HWND textControl, AboutBoxSeen& seen)
+{
+    RECT client = {};
+    GetClientRect(textControl, &client);
+    seen.textHeight = client.bottom;
+    HDC dc = GetDC(textControl);
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(textControl, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    seen.rowHeight = metrics.tmHeight;
+    RECT layout = {0, 0, client.right, 0};
+    DrawTextA(dc, seen.text.c_str(), -1, &layout, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    seen.laidOutHeight = layout.bottom;
+    SelectObject(dc, oldFont);
+    ReleaseDC(textControl, dc);
+}
+
 } // namespace
 
 TEST_F(ShownSolverWindow, AboutShowsAModalQuestionBoxWithOneOkButton)
@@ -275,6 +297,7 @@ TEST_F(ShownSolverWindow, AboutShowsAModalQuestionBoxWithOneOkButton)
         }
         seen.found = true;
         seen.text = textOf(GetDlgItem(box, 0xFFFF));
+        measureRows(GetDlgItem(box, 0xFFFF), seen);
         seen.okText = textOf(GetDlgItem(box, IDOK));
         seen.owner = GetWindow(box, GW_OWNER);
         seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
@@ -295,6 +318,9 @@ TEST_F(ShownSolverWindow, AboutShowsAModalQuestionBoxWithOneOkButton)
     EXPECT_GT(rest.size(), lineBreak + 2) << "a contact line";
     EXPECT_EQ(rest.find("\r\n", lineBreak + 2), std::string::npos) << "four lines, no line break after the last";
     EXPECT_NE(rest.back(), '\n');
+    EXPECT_GT(seen.rowHeight, 0);
+    EXPECT_EQ(seen.laidOutHeight, 4 * seen.rowHeight) << "each line on one row of " << seen.rowHeight << " px";
+    EXPECT_GE(seen.textHeight, seen.laidOutHeight) << "every row shows";
     EXPECT_EQ(seen.visibleButtons, std::vector<int>{IDOK});
     EXPECT_EQ(seen.okText, "OK");
     EXPECT_EQ(seen.owner, window.hwnd);
