@@ -29,3 +29,14 @@ inline oracle::Mask maskOf(const PressList& cells)
         m |= oracle::Mask{1} << i;
     return m;
 }
+
+// The cells of a mask, ascending.
+inline PressList cellsOf(oracle::Mask m)
+{
+    PressList cells;
+    for (int i = 0; i < oracle::cellCount; ++i) {
+        if (m >> i & 1)
+            cells.push_back(i);
+    }
+    return cells;
+}

@@ -5,7 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
+#include <map>
+#include <vector>
 
 namespace oracle {
 
@@ -57,6 +58,71 @@ constexpr Mask quiet1 = cellsAt(0b10101, 0b11011);
 constexpr Mask quiet2 = cellsAt(0b11011, 0b10101);
 constexpr std::array<Mask, 4> quiet = {0, quiet1, quiet2, quiet1 ^ quiet2};
 static_assert(effect(quiet1) == 0 && effect(quiet2) == 0 && quiet1 != quiet2);
+
+// The press matrix in reduced row echelon form, by Gauss-Jordan elimination column by column.
+struct Elimination {
+    struct Row {
+        Mask presses; // which presses this equation involves
+        Mask lights;  // which lights of the board its right-hand side adds up
+    };
+    std::array<Row, cellCount> rows{};
+    std::array<int, cellCount> pivotCell{}; // the first rank, ascending; the rest are free
+    int rank = 0;
+};
+
+constexpr Elimination eliminate()
+{
+    Elimination e;
+    auto& rows = e.rows;
+    for (int i = 0; i < cellCount; ++i)
+        rows[i] = {pressMask(i), Mask{1} << i};
+    for (int c = 0; c < cellCount; ++c) {
+        int r = e.rank;
+        while (r < cellCount && !(rows[r].presses >> c & 1))
+            ++r;
+        if (r == cellCount)
+            continue;
+        const Elimination::Row pivot = rows[r];
+        rows[r] = rows[e.rank];
+        rows[e.rank] = pivot;
+        for (int o = 0; o < cellCount; ++o) {
+            if (o != e.rank && (rows[o].presses >> c & 1)) {
+                rows[o].presses ^= pivot.presses;
+                rows[o].lights ^= pivot.lights;
+            }
+        }
+        e.pivotCell[e.rank++] = c;
+    }
+    return e;
+}
+
+inline constexpr Elimination elimination = eliminate();
+static_assert(cellCount - elimination.rank == 2, "two free presses");
+
+// Whether the press sets that change nothing are exactly those of quiet. The reduced rows
+// give the null space one basis set per free cell f: f pressed, and each pivot press whose
+// row involves f. Each basis set holds a free cell that the other lacks, so the three
+// non-zero sets they span differ, and all three being among quiet[1..3] settles it.
+constexpr bool nullSpaceIsQuiet()
+{
+    std::array<Mask, 2> basis{};
+    int found = 0;
+    for (int c = 0, r = 0; c < cellCount; ++c) {
+        if (r < elimination.rank && elimination.pivotCell[r] == c) {
+            ++r;
+            continue;
+        }
+        Mask m = Mask{1} << c;
+        for (int p = 0; p < elimination.rank; ++p) {
+            if (elimination.rows[p].presses >> c & 1)
+                m |= Mask{1} << elimination.pivotCell[p];
+        }
+        basis[found++] = m;
+    }
+    const auto isQuiet = [](Mask m) { return m == quiet[1] || m == quiet[2] || m == quiet[3]; };
+    return isQuiet(basis[0]) && isQuiet(basis[1]) && isQuiet(basis[0] ^ basis[1]);
+}
+static_assert(nullSpaceIsQuiet(), "the null space is {0, quiet1, quiet2, quiet1 ^ quiet2}");
 
 // Bit counting in a few arithmetic steps, so that no call into the runtime slows the floor.
 constexpr int popcount(Mask m)
@@ -112,39 +178,16 @@ inline Chase chase(Mask lights)
     return c;
 }
 
-// Solves by a linear map found once by Gauss-Jordan elimination of the press matrix. Among
-// a board's four press sets it yields the one that presses neither cell 0 nor cell 2: the
-// light chaser never presses those two (its passes press rows 1 to 4 only, its bottom-row
-// rule cells 1, 3 and 4 only), and the four sets differ there in all four ways.
+// Solves by a linear map taken from the elimination. Among a board's four press sets it
+// yields the one that presses neither cell 0 nor cell 2: the light chaser never presses
+// those two (its passes press rows 1 to 4 only, its bottom-row rule cells 1, 3 and 4 only),
+// and the four sets differ there in all four ways.
 class Solver {
 public:
     Solver()
     {
-        struct Row {
-            Mask presses; // which presses this equation involves
-            Mask lights;  // which lights of the board its right-hand side adds up
-        };
-        std::array<Row, cellCount> rows{};
-        for (int i = 0; i < cellCount; ++i)
-            rows[i] = {pressMask(i), Mask{1} << i};
-
-        int rank = 0;
-        std::array<int, cellCount> pivotCell{};
-        for (int c = 0; c < cellCount; ++c) {
-            int r = rank;
-            while (r < cellCount && !(rows[r].presses >> c & 1))
-                ++r;
-            if (r == cellCount)
-                continue;
-            std::swap(rows[r], rows[rank]);
-            for (int o = 0; o < cellCount; ++o) {
-                if (o != rank && (rows[o].presses >> c & 1)) {
-                    rows[o].presses ^= rows[rank].presses;
-                    rows[o].lights ^= rows[rank].lights;
-                }
-            }
-            pivotCell[rank++] = c;
-        }
+        const auto& rows = elimination.rows;
+        const int rank = elimination.rank;
         for (int r = rank; r < cellCount; ++r)
             conditions[r - rank] = rows[r].lights;
 
@@ -154,7 +197,7 @@ public:
         for (int r = 0; r < rank; ++r) {
             for (int i = 0; i < cellCount; ++i) {
                 if (rows[r].lights >> i & 1)
-                    column[i] |= Mask{1} << pivotCell[r];
+                    column[i] |= Mask{1} << elimination.pivotCell[r];
             }
         }
         for (Mask& col : column) {
@@ -204,5 +247,20 @@ private:
     std::array<Mask, 2> conditions{};
     std::array<std::array<Mask, 256>, 4> table{};
 };
+
+// The values that occur an odd number of times, once each and ascending: what is left of a
+// list of presses once the presses of a cell cancel in pairs. Counted value by value.
+inline std::vector<std::int32_t> oddValues(const std::vector<std::int32_t>& values)
+{
+    std::map<std::int32_t, int> counts;
+    for (std::int32_t v : values)
+        ++counts[v];
+    std::vector<std::int32_t> odd;
+    for (const auto& [value, count] : counts) {
+        if (count % 2 != 0)
+            odd.push_back(value);
+    }
+    return odd;
+}
 
 } // namespace oracle

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -137,19 +136,6 @@ TEST(ReducePresses, KeepsOddlyRepeatedValuesAscending)
     }
 }
 
-// An independent count: each distinct value's occurrences counted one by one.
-PressList oddValues(const PressList& list)
-{
-    PressList odd;
-    for (std::int32_t value : list) {
-        const bool kept = std::find(odd.begin(), odd.end(), value) != odd.end();
-        if (!kept && std::count(list.begin(), list.end(), value) % 2 != 0)
-            odd.push_back(value);
-    }
-    std::sort(odd.begin(), odd.end());
-    return odd;
-}
-
 TEST(ReducePresses, MatchesAnIndependentCountOnArbitraryValues)
 {
     std::mt19937 rng(20261218);
@@ -161,7 +147,7 @@ TEST(ReducePresses, MatchesAnIndependentCountOnArbitraryValues)
         PressList list(rng() % 64);
         for (std::int32_t& value : list)
             value = pool[rng() % pool.size()];
-        const PressList expected = oddValues(list);
+        const PressList expected = oracle::oddValues(list);
         reducePresses(list);
         ASSERT_EQ(list, expected) << "round " << round;
     }
