@@ -9,9 +9,7 @@
 #include <windows.h>
 
 #include <cstring>
-#ifdef FLOOR_GROWS_VECTOR
 #include <vector>
-#endif
 
 namespace {
 

@@ -89,18 +89,6 @@ struct alignas(64) Tally {
     }
 };
 
-// The lights left after pressing every listed cell in turn, or nothing if a cell is off the board.
-bool pressAll(Mask lights, const PressList& presses, Mask& after)
-{
-    for (std::int32_t i : presses) {
-        if (i < 0 || i >= oracle::cellCount)
-            return false;
-        lights ^= oracle::pressMask(i);
-    }
-    after = lights;
-    return true;
-}
-
 // The cells of a list that must be ascending without repeats, or nothing if it is not.
 bool ascendingCells(const PressList& cells, Mask& set)
 {

@@ -30,6 +30,18 @@ inline oracle::Mask maskOf(const PressList& cells)
     return m;
 }
 
+// The lights left after pressing every listed cell in turn, or nothing if a cell is off the board.
+inline bool pressAll(oracle::Mask lights, const PressList& presses, oracle::Mask& after)
+{
+    for (std::int32_t i : presses) {
+        if (i < 0 || i >= oracle::cellCount)
+            return false;
+        lights ^= oracle::pressMask(i);
+    }
+    after = lights;
+    return true;
+}
+
 // The cells of a mask, ascending.
 inline PressList cellsOf(oracle::Mask m)
 {

@@ -42,15 +42,11 @@ Mask bit(std::int64_t index)
     return Mask{1} << index;
 }
 
-// Lights that pressing every listed cell once per occurrence toggles.
-Mask effectOf(const PressList& presses)
+// Whether pressing every listed cell, once per occurrence, switches every light off.
+bool switchesOff(Mask lights, const PressList& presses)
 {
-    Mask lights = 0;
-    for (std::int32_t p : presses) {
-        check(modelIndex(p), "a solver list names no cell");
-        lights ^= oracle::pressMask(p);
-    }
-    return lights;
+    Mask after = 0;
+    return pressAll(lights, presses, after) && after == 0;
 }
 
 const oracle::Solver& model()
@@ -94,9 +90,9 @@ void checkChasing(const Board& board, Mask lights, PressList& list)
     }
     const oracle::Chase chase = oracle::chase(lights);
     const PressList expected(chase.presses.begin(), chase.presses.begin() + chase.count);
-    check(effectOf(expected) == lights, "chase model: a solvable board stays lit");
+    check(switchesOff(lights, expected), "chase model: a solvable board stays lit");
     check(list == expected, "solveByChasing: raw list differs from the pressing order");
-    check(effectOf(list) == lights, "solveByChasing: the list leaves lights on");
+    check(switchesOff(lights, list), "solveByChasing: the list leaves lights on");
     check(list.size() <= 35, "solveByChasing: more than 35 presses");
     check(list.empty() == (lights == 0), "solveByChasing: empty list for a lit board");
 }
@@ -110,7 +106,7 @@ void checkMinimal(const Board& board, Mask lights, PressList& list)
         check(list == before, "solveMinimal: a failure changed the list");
         return;
     }
-    check(effectOf(list) == lights, "solveMinimal: the solution leaves lights on");
+    check(switchesOff(lights, list), "solveMinimal: the solution leaves lights on");
 
     // The board's four press sets, whatever their numbering: each switches it off, and the
     // list is as short as the shortest.
