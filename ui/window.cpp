@@ -44,8 +44,19 @@ bool Window::setClientSize(int width, int height)
     const BOOL hasMenu = GetMenu(hwnd) != nullptr;
     RECT rect = {0, 0, width, height};
     AdjustWindowRectEx(&rect, style, hasMenu, exStyle);
-    return SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
-                        SWP_NOZORDER | SWP_NOMOVE)
+    const int windowWidth = rect.right - rect.left;
+    const int windowHeight = rect.bottom - rect.top;
+    if (!SetWindowPos(hwnd, nullptr, 0, 0, windowWidth, windowHeight, SWP_NOZORDER | SWP_NOMOVE))
+        return false;
+    // AdjustWindowRectEx counts the menu bar as one row. A bar that wraps at this width, as
+    // it may on a high-DPI screen, takes its further rows from the client area: grow the
+    // window by what is missing.
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    const int missing = height - client.bottom;
+    if (missing <= 0)
+        return true;
+    return SetWindowPos(hwnd, nullptr, 0, 0, windowWidth, windowHeight + missing, SWP_NOZORDER | SWP_NOMOVE)
         != FALSE;
 }
 

@@ -21,7 +21,8 @@ public:
     bool create(const char* title, HWND parent, DWORD style, DWORD exStyle);
     void destroy();
 
-    // Resizes the window so that its client area is width x height; keeps its position.
+    // Resizes the window so that its client area is width x height, however many rows its
+    // menu bar takes at that width; keeps its position.
     bool setClientSize(int width, int height);
     // Centres the window on the screen, wherever it stands and whatever its size.
     void centerOnScreen();

@@ -111,8 +111,10 @@ class ProgramTestCase(unittest.TestCase):
         xdotool("mousemove", *self.screen_point(24))
         xdotool("key", "--delay", 60, *keys)
 
-    def assertPlaced(self):
-        """Checks the window's place and its client area's size; returns the frame's width."""
+    def assertPlaced(self, wider=False):
+        """Checks the window's place and its client area's size; returns the frame's width.
+        wider: the system's smallest window is wider than the board's, so the client area
+        is wider than the board, and shows the window's background right of it."""
         x, y, width, height = self.program.geometry()
         screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
         self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
@@ -120,8 +122,18 @@ class ProgramTestCase(unittest.TestCase):
         # and bottom fills a client area of exactly BOARD x BOARD.
         border = self.left - x
         self.assertGreater(border, 0)
-        self.assertEqual(x + width - (self.left + BOARD), border)
         self.assertEqual(y + height - (self.top + BOARD), border)
+        right = x + width - border
+        if not wider:
+            self.assertEqual(right, self.left + BOARD)
+            return border
+        self.assertGreater(right, self.left + BOARD)
+        # The last column's frames reach one pixel past the board.
+        shot = Screenshot()
+        background = {shot.pixel(column, row) for column in range(self.left + BOARD + 1, right)
+                      for row in range(self.top, self.top + BOARD)}
+        self.assertEqual(len(background), 1, "right of the board: %s" % background)
+        self.assertNotIn(background.pop(), (BLACK, WHITE, DARK_RED, GREEN))
         return border
 
     def mismatches(self, shot, lit, dots):

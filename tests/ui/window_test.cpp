@@ -94,6 +94,32 @@ void place(HWND hwnd, int x, int y, int width, int height)
     ASSERT_TRUE(SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE));
 }
 
+using Popups = std::vector<const char*>;
+const Popups programLikeMenu = {"&File"};
+// Wider than 200 pixels at 96 DPI: on a window that narrow the bar takes two rows.
+const Popups wrappingMenu = {"&File", "&Edit", "&View", "&Options", "&Window", "&Tools", "&Help"};
+
+// Attaches a menu bar of these popups, each holding one command.
+void attachMenu(HWND hwnd, const Popups& popups)
+{
+    HMENU bar = CreateMenu();
+    for (const char* title : popups) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuA(popup, MF_STRING, 1, "&Command");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+    }
+    ASSERT_TRUE(SetMenu(hwnd, bar));
+}
+
+// The height of the window's menu bar, every row of it.
+int menuBarHeight(HWND hwnd)
+{
+    MENUBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    GetMenuBarInfo(hwnd, OBJID_MENU, 0, &bar);
+    return bar.rcBar.bottom - bar.rcBar.top;
+}
+
 } // namespace
 
 TEST(WindowRouting, HandlerGetsEveryMessageAfterNcCreateAndNoneBefore)
@@ -236,25 +262,25 @@ TEST(WindowPlacement, SetClientSizeGivesTheClientAreaAndKeepsThePosition)
         const char* name;
         DWORD style;
         DWORD exStyle;
-        bool menuBar;
+        Popups menu;
         int width;
         int height;
+        int menuRows;
     } cases[] = {
-        {"caption, system menu and menu bar", captionStyle, 0, true, 200, 200},
-        {"caption without menu bar", captionStyle, 0, false, 200, 200},
-        {"sizing border and menu bar", WS_OVERLAPPEDWINDOW, 0, true, 321, 123},
-        {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, false, 150, 250},
-        {"frameless popup", WS_POPUP, 0, false, 57, 31},
+        {"caption, system menu and menu bar", captionStyle, 0, programLikeMenu, 200, 200, 1},
+        {"caption without menu bar", captionStyle, 0, {}, 200, 200, 0},
+        {"sizing border and menu bar", WS_OVERLAPPEDWINDOW, 0, programLikeMenu, 321, 123, 1},
+        {"menu bar that wraps", captionStyle, 0, wrappingMenu, 200, 200, 2},
+        {"menu bar that wraps, sizing border", WS_OVERLAPPEDWINDOW, 0, wrappingMenu, 200, 60, 2},
+        {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, {}, 150, 250, 0},
+        {"frameless popup", WS_POPUP, 0, {}, 57, 31, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Window window;
         ASSERT_TRUE(window.create("Sized", nullptr, c.style, c.exStyle));
-        if (c.menuBar) {
-            HMENU bar = CreateMenu();
-            AppendMenuA(bar, MF_STRING, 1, "&File");
-            ASSERT_TRUE(SetMenu(window.hwnd, bar));
-        }
+        if (!c.menu.empty())
+            attachMenu(window.hwnd, c.menu);
         ASSERT_TRUE(SetWindowPos(window.hwnd, nullptr, 37, 53, 0, 0, SWP_NOZORDER | SWP_NOSIZE));
 
         ASSERT_TRUE(window.setClientSize(c.width, c.height));
@@ -265,6 +291,9 @@ TEST(WindowPlacement, SetClientSizeGivesTheClientAreaAndKeepsThePosition)
         const POINT corner = topLeft(window.hwnd);
         EXPECT_EQ(corner.x, 37);
         EXPECT_EQ(corner.y, 53);
+        // One row of menu bar is SM_CYMENU high; the wrapping cases must really wrap.
+        const int rowHeight = GetSystemMetrics(SM_CYMENU);
+        EXPECT_EQ((menuBarHeight(window.hwnd) + rowHeight - 1) / rowHeight, c.menuRows);
     }
 }
 
@@ -310,9 +339,7 @@ TEST(WindowPlacement, SizedWithMenuThenCentredAsTheProgramDoes)
 {
     Window window;
     ASSERT_TRUE(window.create("Program order", nullptr, captionStyle, 0));
-    HMENU bar = CreateMenu();
-    AppendMenuA(bar, MF_STRING, 1, "&File");
-    ASSERT_TRUE(SetMenu(window.hwnd, bar));
+    attachMenu(window.hwnd, programLikeMenu);
     ASSERT_TRUE(window.setClientSize(200, 200));
     window.centerOnScreen();
 
