@@ -3,7 +3,7 @@
 
 Usage: test_resources.py EXE OBJDUMP BITS [unittest arguments]
 
-BITS is 32 or 64. Resources are read with icoutils' wrestool and parsed here, field by field.
+BITS is 32 or 64. Resources are read from the file by pe_resources, then parsed field by field.
 """
 import os
 import struct
@@ -11,6 +11,8 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+import pe_resources
 
 APP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app")
 ICON = os.path.join(APP, "veltrane.ico")
@@ -42,8 +44,7 @@ exe = objdump = bits = None
 
 
 def resource(kind, name):
-    return subprocess.run(["wrestool", "-x", "--raw", "-t%d" % kind, "-n%d" % name, exe],
-                          capture_output=True, check=True).stdout
+    return pe_resources.resources(exe)[kind, name, ENGLISH_US]
 
 
 def utf16z(data, offset):
@@ -103,14 +104,9 @@ def read_icon_file():
 
 class ResourceTest(unittest.TestCase):
     def test_exactly_four_resources_all_in_english_us(self):
-        listing = subprocess.run(["wrestool", "-l", exe], capture_output=True, text=True,
-                                 check=True).stdout.splitlines()
-        found = set()
-        for line in listing:
-            fields = dict(f.split("=", 1) for f in line.split() if f.startswith("--"))
-            found.add((int(fields["--type"]), int(fields["--name"]), int(fields["--language"])))
-        self.assertEqual(found, {(RT_ICON, 1, ENGLISH_US), (RT_MENU, 2001, ENGLISH_US),
-                                 (RT_GROUP_ICON, 6006, ENGLISH_US), (RT_VERSION, 1, ENGLISH_US)})
+        self.assertEqual(set(pe_resources.resources(exe)),
+                         {(RT_ICON, 1, ENGLISH_US), (RT_MENU, 2001, ENGLISH_US),
+                          (RT_GROUP_ICON, 6006, ENGLISH_US), (RT_VERSION, 1, ENGLISH_US)})
 
     def test_menu(self):
         bar, extra_flags, rest = parse_menu(resource(RT_MENU, 2001))
