@@ -5,8 +5,10 @@ own four resources.
 
 Usage: test_default_manifest.py TOOLCHAIN WINDRES CXX OBJDUMP BITS [unittest arguments]
 
-TOOLCHAIN is the name of the build's toolchain file in cmake/; the others are the build's
-resource compiler, C++ compiler and objdump, and its word size.
+TOOLCHAIN is the name of a cross build's toolchain file in cmake/, whose compilers have no
+default-manifest.o: the test then links a stand-in for one. It is "none" for a build on
+Windows itself, whose toolchain (MSYS2's) has its own. The others are the build's resource
+compiler, C++ compiler and objdump, and its word size.
 """
 import os
 import subprocess
@@ -16,7 +18,12 @@ import unittest
 
 import release_build
 
-RESOURCE_TEST = os.path.join(release_build.SOURCE, "tests", "e2e", "test_resources.py")
+E2E_TESTS = os.path.join(release_build.SOURCE, "tests", "e2e")
+# The reader of a program's resources lives beside the resource test.
+sys.path.insert(0, E2E_TESTS)
+import pe_resources
+
+RESOURCE_TEST = os.path.join(E2E_TESTS, "test_resources.py")
 MANIFEST = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0"/>\n')
 RT_MANIFEST = 24
@@ -25,16 +32,19 @@ toolchain = windres = cxx = objdump = bits = None
 
 
 def resource_types(exe):
-    listing = subprocess.run(["wrestool", "-l", exe], capture_output=True, text=True, check=True).stdout
-    return [int(line.split("--type=")[1].split()[0]) for line in listing.splitlines()]
+    return [kind for kind, _, _ in pe_resources.resources(exe)]
 
 
 class DefaultManifest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="veltrane-manifest-")
+        cls.stand_in = []
+        if toolchain == "none":
+            return
         # The stand-in for such a toolchain's library folder: a default-manifest.o in it.
         cls.library = os.path.join(cls.folder.name, "toolchain-lib")
+        cls.stand_in = ["-B" + cls.library + "/"]
         os.mkdir(cls.library)
         with open(os.path.join(cls.library, "manifest.xml"), "w") as f:
             f.write(MANIFEST)
@@ -46,17 +56,17 @@ class DefaultManifest(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def test_the_stand_in_adds_a_manifest_to_a_plain_program(self):
+    def test_the_toolchain_adds_a_manifest_to_a_plain_program(self):
         plain = os.path.join(self.folder.name, "plain.exe")
-        subprocess.run([cxx, "-x", "c++", "-", "-o", plain, "-B" + self.library + "/"],
+        subprocess.run([cxx, "-x", "c++", "-", "-o", plain, *self.stand_in],
                        input="int main() {}\n", text=True, check=True)
         self.assertIn(RT_MANIFEST, resource_types(plain))
 
     def test_the_program_keeps_its_four_resources(self):
         # Last on the link line, as such a toolchain searches its own library folder after
         # every folder given with -B.
-        exe = release_build.build(os.path.join(self.folder.name, "program"), toolchain,
-                                  "-DCMAKE_CXX_STANDARD_LIBRARIES=-B" + self.library + "/")
+        exe = release_build.build(os.path.join(self.folder.name, "program"), (toolchain, windres, cxx),
+                                  *["-DCMAKE_CXX_STANDARD_LIBRARIES=" + flag for flag in self.stand_in])
         subprocess.run([sys.executable, RESOURCE_TEST, exe, objdump, bits], check=True)
 
 
