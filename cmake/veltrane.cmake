@@ -21,19 +21,23 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
 endif()
 
-# GoogleTest, for the suites: the installed package natively; built from Debian's sources
-# for Windows.
+# GoogleTest, for the suites: the installed package, as Debian and MSYS2 provide it (or as
+# GTest_DIR names one); a cross build without a package for its target builds Debian's sources.
 if(VELTRANE_TESTS AND NOT VELTRANE_FUZZ)
-    if(WIN32)
+    if(CMAKE_CROSSCOMPILING)
+        find_package(GTest QUIET)
+    else()
+        find_package(GTest REQUIRED)
+    endif()
+    if(GTest_FOUND)
+        set(VELTRANE_GTEST_LIBS GTest::gtest GTest::gtest_main)
+    else()
         if(NOT TARGET gtest)
             set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
             set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
             add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
         endif()
         set(VELTRANE_GTEST_LIBS gtest gtest_main)
-    else()
-        find_package(GTest REQUIRED)
-        set(VELTRANE_GTEST_LIBS GTest::gtest GTest::gtest_main)
     endif()
 endif()
 

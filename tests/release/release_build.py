@@ -8,14 +8,20 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 NOT_SOURCES = ("build", "dist", ".git", "__pycache__")
 
 
-def build(folder, toolchain, *cmake_args):
-    """Copies the sources to folder/src, builds veltrane.exe in folder/out with the named
-    toolchain file of the copy, and returns the program's path."""
+def build(folder, compilers, *cmake_args):
+    """Copies the sources to folder/src, builds veltrane.exe in folder/out and returns the
+    program's path. compilers is (toolchain, windres, c++): a cross build takes the named
+    toolchain file of the copy; a build on Windows itself, toolchain "none", the two
+    compilers."""
+    toolchain, windres, cxx = compilers
     source = os.path.join(folder, "src")
     out = os.path.join(folder, "out")
     shutil.copytree(SOURCE, source, ignore=shutil.ignore_patterns(*NOT_SOURCES))
+    if toolchain != "none":
+        chosen = ["--toolchain", os.path.join(source, "cmake", toolchain)]
+    else:
+        chosen = ["-DCMAKE_CXX_COMPILER=" + cxx, "-DCMAKE_RC_COMPILER=" + windres]
     subprocess.run(["cmake", "-S", source, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DVELTRANE_TESTS=OFF", "--toolchain", os.path.join(source, "cmake", toolchain),
-                    *cmake_args], check=True, stdout=subprocess.DEVNULL)
+                    "-DVELTRANE_TESTS=OFF", *chosen, *cmake_args], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", out, "--target", "veltrane"], check=True, stdout=subprocess.DEVNULL)
     return os.path.join(out, "app", "veltrane.exe")

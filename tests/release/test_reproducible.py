@@ -3,9 +3,10 @@
 time, is byte for byte the program built here: a downloaded copy can be checked against
 the sources.
 
-Usage: test_reproducible.py EXE TOOLCHAIN [unittest arguments]
+Usage: test_reproducible.py EXE TOOLCHAIN WINDRES CXX [unittest arguments]
 
-EXE is a release build of this tree; TOOLCHAIN the name of its toolchain file in cmake/.
+EXE is a release build of this tree; TOOLCHAIN the name of its toolchain file in cmake/, or
+"none" for a build on Windows itself, by the resource and C++ compilers WINDRES and CXX.
 """
 import getpass
 import os
@@ -17,7 +18,7 @@ import unittest
 
 import release_build
 
-exe = toolchain = None
+exe = compilers = None
 
 
 def read(path):
@@ -38,7 +39,7 @@ class Reproducible(unittest.TestCase):
         # Link times are counted in seconds.
         time.sleep(max(0.0, 1.5 - (time.time() - os.path.getmtime(exe))))
         with tempfile.TemporaryDirectory(prefix="veltrane-elsewhere-") as folder:
-            there = read(release_build.build(folder, toolchain))
+            there = read(release_build.build(folder, compilers))
             first_difference = next((i for i, (a, b) in enumerate(zip(here, there)) if a != b), None)
             self.assertEqual((len(here), first_difference), (len(there), None))
             names = [folder, release_build.SOURCE, os.path.dirname(os.path.abspath(exe)), getpass.getuser()]
@@ -48,11 +49,11 @@ class Reproducible(unittest.TestCase):
 
 
 def main():
-    global exe, toolchain
-    if len(sys.argv) < 3:
+    global exe, compilers
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    exe, toolchain = sys.argv[1:3]
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+    exe, compilers = sys.argv[1], tuple(sys.argv[2:5])
+    unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
 
 
 if __name__ == "__main__":
