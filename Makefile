@@ -9,7 +9,7 @@ VERSION := $(shell grep -o 'Veltrane VERSION [0-9.]*' CMakeLists.txt | cut -d ' 
 preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: deps build test bench fuzz run dist
+.PHONY: deps build test bench fuzz run dist lint gtest-package
 
 deps:
 	@scripts/install-deps
@@ -46,3 +46,12 @@ dist: deps
 	cp build/win64/app/veltrane.exe dist/veltrane-$(VERSION)-x64.exe
 	cp build/win32/app/veltrane.exe dist/veltrane-$(VERSION)-x86.exe
 	cd dist && sha256sum veltrane-$(VERSION)-x64.exe veltrane-$(VERSION)-x86.exe >SHA256SUMS && sha256sum -c SHA256SUMS
+
+# The x64 suites against GoogleTest as an installed package, as MSYS2 provides it on Windows;
+# not part of make test.
+gtest-package: deps
+	scripts/with-display scripts/check-gtest-package
+
+# The CI workflows, checked with actionlint (installed under build/lint); not part of make test.
+lint:
+	@scripts/lint-workflows
