@@ -49,6 +49,7 @@ class HighDpiTest(ProgramTestCase):
         lines = ["REGEDIT4", ""]
         for key in (r"HKEY_CURRENT_USER\Control Panel\Desktop", r"HKEY_CURRENT_CONFIG\Software\Fonts"):
             lines += ["[%s]" % key, '"LogPixels"=dword:%08x' % dpi, ""]
+        # The prefix, made on its first use, must be there for the file.
         self.wine(self.wine_run, "cmd", "/c", "exit")
         with open(os.path.join(self.prefix, "drive_c", "veltrane-dpi.reg"), "w", newline="\r\n") as f:
             f.write("\n".join(lines))
