@@ -55,14 +55,11 @@ class HighDpiTest(ProgramTestCase):
             f.write("\n".join(lines))
         self.wine(self.wine_run, "regedit", "/S", r"C:\veltrane-dpi.reg")
 
-    def start_at(self, dpi):
-        self.set_dpi(dpi)
-        return self.start([self.wine_run, self.exe])
-
     def test_the_whole_board_shows_centred_and_answers_every_bottom_cell(self):
         for dpi, wider in DPIS:
             with self.subTest(dpi=dpi):
-                self.start_at(dpi)
+                self.set_dpi(dpi)
+                self.start()
                 self.assertBoard()
                 self.assertPlaced(wider)
                 lit = set()

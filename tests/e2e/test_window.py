@@ -118,8 +118,9 @@ class ProgramTestCase(unittest.TestCase):
         x, y, width, height = self.program.geometry()
         screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
         self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
-        # The frame is as wide on every side, so a board flush with it on the left, right
-        # and bottom fills a client area of exactly BOARD x BOARD.
+        # The frame is as wide on every side, so a board flush with it on the left and the
+        # bottom fills the client area's height, and its width too where it is flush on the
+        # right as well.
         border = self.left - x
         self.assertGreater(border, 0)
         self.assertEqual(y + height - (self.top + BOARD), border)
