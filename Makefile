@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 # The front door: `make test` installs what is missing, builds every preset and runs every suite.
 PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
@@ -52,6 +54,7 @@ dist: deps
 gtest-package: deps
 	scripts/with-display scripts/check-gtest-package
 
-# The CI workflows, checked with actionlint (installed under build/lint); not part of make test.
+# The CI workflows, checked with actionlint (installed under build/lint), and every file's
+# copyright and license, checked with reuse; not part of make test.
 lint:
-	@scripts/lint-workflows
+	@scripts/lint

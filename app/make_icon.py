@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """Writes the program's icon: a 2x2 board whose two lit cells carry a green press dot.
 
 Usage: make_icon.py OUTPUT.ico

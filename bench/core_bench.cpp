@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // Speed of the puzzle core, each figure beside the bitmask oracle's on the same boards as
 // the floor; the ratios close the output.
 

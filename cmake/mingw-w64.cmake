@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 # Cross toolchain for MinGW-w64; the including file sets MINGW_TRIPLET.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)

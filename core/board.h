@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The puzzle position: a 5x5 grid of lights, and the list form of every solver result.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Solving a board: light chasing, and the shortest of a board's four press sets.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Resource and command numbers, shared by the resource script, the window class and the
 // command handler. Plain defines, so that the resource compiler reads them too.

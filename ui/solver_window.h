@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: the board being set up, its shortest solution, and the GDI objects
 // that paint them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #include "window.h"
 
 #include "resource_ids.h"

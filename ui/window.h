@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A thin wrapper round one top-level window of the class "PelkoVeltrane". Every message
 // after WM_NCCREATE goes to the owner's handler together with the owner's context.

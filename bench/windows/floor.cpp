@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // The cost floor for Veltrane's figures: the emptiest program of the same kind, one window of
 // the same style with a 200x200 client area that paints nothing. Built with FLOOR_GROWS_VECTOR
 // it also grows one std::vector, as Veltrane's lists grow: the size floor for a program

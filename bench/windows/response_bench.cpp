@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // The in-process cost of the two things a user waits for: one click (toggle, solve,
 // invalidate) and one full repaint, on a shown window and a spread of boards.
 //

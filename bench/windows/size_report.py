@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """Compares a stripped program with the stripped floors: its size against the empty window
 and against the window that grows one std::vector; then, against the empty window, the
 sections and, from the link maps of the same links, which libraries and archive members

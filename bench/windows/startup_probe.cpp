@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // Starts GUI programs as a user would and measures, from outside, how long each takes from
 // process start to the end of its first WM_PAINT, and its working set once started and idle.
 //

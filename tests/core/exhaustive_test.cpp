@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // The 2^25 boards, checked against the oracle on all cores.
 
 #include "solver.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions between the core's boards and press lists and the oracle's bitmasks.
 

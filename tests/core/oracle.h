@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // An independent model of the puzzle over GF(2): a board or a press set is a 25-bit mask,
 // bit i standing for cell i. It shares no code with the core, so tests can check the core

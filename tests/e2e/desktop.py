@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """Driving the real program under Wine on an X screen: its windows through xdotool, the
 screen's pixels through ImageMagick.
 

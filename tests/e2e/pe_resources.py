@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """The resources of a Windows program (PE32 or PE32+), read from its file with no other tool.
 
 Reads the resource table named by the optional header's third data directory, walks its

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """The real veltrane.exe under Wine on high-DPI screens: the whole board shows below the menu
 bar, however many rows the bar takes, the window is centred by its size, and a click on
 every cell of the bottom row reaches that cell.

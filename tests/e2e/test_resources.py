@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """The built veltrane.exe as a file: its resources, its icon, its subsystem and imports.
 
 Usage: test_resources.py EXE OBJDUMP BITS [unittest arguments]

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """The real veltrane.exe under Wine, driven from outside with the X mouse and keyboard.
 
 Usage: test_window.py WINE_RUN EXE SCREENSHOT [unittest arguments]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // Drives the puzzle core through arbitrary sequences of calls and checks each step against
 // the tests' bitmask model of the board and GF(2) model of the puzzle (tests/core/oracle.h).
 #include "board.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """A release build of the program made afresh from a copy of the sources, as a user or a
 packager would make one: its own source and build folders, no test suites."""
 import os

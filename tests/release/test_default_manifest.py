@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """MSYS2's and Cygwin's GCC link default-manifest.o, an application manifest, into every
 program when they find one. Built by such a toolchain, the program still carries only its
 own four resources.

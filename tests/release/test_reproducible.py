@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """The program built again, from a copy of the sources in another folder and at a later
 time, is byte for byte the program built here: a downloaded copy can be checked against
 the sources.

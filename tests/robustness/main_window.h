@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The solver window as the program sets it up (context and handler first, the program's
 // style, a menu with the View item attached), but left hidden, and under a title of its own

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // A million messages, of the kinds any process can send the main window, against a model of
 // what the window may do with them.
 #include <windows.h>

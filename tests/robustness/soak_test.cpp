@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 // A long session of clicks and repaints must leave the process's GDI objects and heap as
 // they were.
 #include <windows.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 """Two copies of the real program, started side by side, run independently and each ends
 with exit code 0.
 

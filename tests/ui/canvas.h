@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A 200x200 top-down 32-bit DIB section selected into a memory DC, read back as COLORREFs,
 // and the pixels that a painted board must show.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #include "solver_window.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the Veltrane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window tests share: the program's window style, and boards compared cell by cell.
 
