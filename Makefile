@@ -38,16 +38,10 @@ fuzz: deps
 	build/fuzz/tests/fuzz/veltrane_core_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -create_missing_dirs=1 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
 
-# The two release programs to hand out, named by version and architecture, and their
-# checksums. The same commit always gives the same bytes.
+# What a release hands out, from one source archive of the commit: see scripts/dist. The same
+# commit always gives the same bytes.
 dist: deps
-	@$(call preset,win64,--target veltrane)
-	@$(call preset,win32,--target veltrane)
-	rm -rf dist
-	mkdir dist
-	cp build/win64/app/veltrane.exe dist/veltrane-$(VERSION)-x64.exe
-	cp build/win32/app/veltrane.exe dist/veltrane-$(VERSION)-x86.exe
-	cd dist && sha256sum veltrane-$(VERSION)-x64.exe veltrane-$(VERSION)-x86.exe >SHA256SUMS && sha256sum -c SHA256SUMS
+	@scripts/dist $(VERSION)
 
 # The x64 suites against GoogleTest as an installed package, as MSYS2 provides it on Windows;
 # not part of make test.

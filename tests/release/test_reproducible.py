@@ -2,30 +2,42 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """The program built again, from a copy of the sources in another folder and at a later
-time, is byte for byte the program built here: a downloaded copy can be checked against
-the sources.
+time, is byte for byte the program built here, and so is the source archive of the commit
+made in another clone: a downloaded copy can be checked against the sources.
 
-Usage: test_reproducible.py EXE TOOLCHAIN WINDRES CXX [unittest arguments]
+Usage: test_reproducible.py EXE VERSION TOOLCHAIN WINDRES CXX [unittest arguments]
 
-EXE is a release build of this tree; TOOLCHAIN the name of its toolchain file in cmake/, or
-"none" for a build on Windows itself, by the resource and C++ compilers WINDRES and CXX.
+EXE is a release build of this tree, VERSION the program's; TOOLCHAIN the name of its
+toolchain file in cmake/, or "none" for a build on Windows itself, by the resource and C++
+compilers WINDRES and CXX.
 """
 import getpass
+import hashlib
 import os
 import struct
+import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
+from unittest import mock
 
 import release_build
 
-exe = compilers = None
+sys.path.insert(0, os.path.join(release_build.SOURCE, "scripts"))
+import source_archive
+
+exe = version = compilers = None
 
 
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def git(*args, cwd=release_build.SOURCE):
+    return subprocess.run(["git", *args], cwd=cwd, check=True, stdout=subprocess.PIPE, text=True).stdout
 
 
 class Reproducible(unittest.TestCase):
@@ -49,13 +61,33 @@ class Reproducible(unittest.TestCase):
                 for encoded in (name.encode(), name.encode("utf-16-le")):
                     self.assertNotIn(encoded, here, name)
 
+    # An unpacked source archive, as a packager tests it, has no commit to pack.
+    @unittest.skipUnless(os.path.exists(os.path.join(release_build.SOURCE, ".git")), "not a git checkout")
+    def test_another_clone_a_later_time_and_other_git_settings_give_the_same_source_archive(self):
+        with tempfile.TemporaryDirectory(prefix="veltrane-archive-") as folder:
+            here = source_archive.write(version, folder)
+            clone, home = os.path.join(folder, "clone"), os.path.join(folder, "home")
+            git("clone", "--quiet", "--no-checkout", release_build.SOURCE, clone)
+            git("checkout", "--quiet", git("rev-parse", "HEAD").strip(), cwd=clone)
+            # Another user's settings, which change what git writes unless it is told otherwise.
+            os.mkdir(home)
+            with open(os.path.join(home, ".gitconfig"), "w") as f:
+                f.write("[tar]\n\tumask = 0077\n[core]\n\tautocrlf = true\n")
+            time.sleep(1.1)
+            with mock.patch.dict(os.environ, {"HOME": home}):
+                there = source_archive.write(version, home, clone)
+            self.assertEqual(hashlib.sha256(read(here)).hexdigest(), hashlib.sha256(read(there)).hexdigest())
+            with tarfile.open(there) as archive:
+                files = sorted(m.name for m in archive.getmembers() if not m.isdir())
+            tracked = sorted("veltrane-%s/%s" % (version, f) for f in git("ls-files").splitlines())
+            self.assertEqual(files, tracked)
 
 def main():
-    global exe, compilers
-    if len(sys.argv) < 5:
+    global exe, version, compilers
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    exe, compilers = sys.argv[1], tuple(sys.argv[2:5])
-    unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
+    exe, version, compilers = sys.argv[1], sys.argv[2], tuple(sys.argv[3:6])
+    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""Writes the source release of the commit checked out here, veltrane-VERSION-src.tar.gz in
+FOLDER: the commit's tracked files under one folder veltrane-VERSION/, as git archive makes
+them. The same commit gives the same bytes in any clone, at any time, whatever git's settings.
+
+Usage: source_archive.py VERSION FOLDER
+"""
+import gzip
+import os
+import subprocess
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+
+
+def write(version, folder, root=ROOT):
+    """Writes the archive of root's commit and returns its path."""
+    # A folder inside another checkout (an unpacked source release under build/, say) must not
+    # pack that checkout's commit.
+    top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"], capture_output=True, text=True)
+    if top.returncode != 0 or os.path.realpath(top.stdout.strip()) != os.path.realpath(root):
+        sys.exit(f"source_archive: {root} is not a git checkout, and a source release packs a commit")
+    name = "veltrane-" + version
+    # Files and folders get git's usual modes, not the ones that the user's tar.umask asks for.
+    tar = subprocess.run(["git", "-C", root, "-c", "tar.umask=0022", "archive", "--format=tar",
+                          "--prefix=" + name + "/", "HEAD"], check=True, stdout=subprocess.PIPE).stdout
+    path = os.path.join(folder, name + "-src.tar.gz")
+    # No file name and no time in the gzip header: the tar's times are the commit's.
+    with open(path, "wb") as f, gzip.GzipFile(filename="", mode="wb", fileobj=f, mtime=0) as packed:
+        packed.write(tar)
+    return path
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    print(write(*sys.argv[1:]))

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""cmake --install lays out the program with its license and notices, as MSYS2's packages
+are laid out, so a package recipe needs no rules of its own.
+
+Usage: test_install.py CMAKE BUILD EXE [unittest arguments]
+
+CMAKE is cmake, BUILD the build folder and EXE the program that it built.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import release_build
+
+cmake = build = exe = None
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Install(unittest.TestCase):
+    def test_the_prefix_holds_the_program_its_license_and_the_notices(self):
+        with tempfile.TemporaryDirectory(prefix="veltrane-install-") as prefix:
+            subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+            installed = {os.path.relpath(os.path.join(folder, name), prefix).replace(os.sep, "/")
+                         for folder, _, names in os.walk(prefix) for name in names}
+            expected = {
+                "bin/veltrane.exe": exe,
+                "share/licenses/veltrane/LICENSE": os.path.join(release_build.SOURCE, "LICENSE"),
+                "share/licenses/veltrane/THIRD-PARTY-NOTICES.txt":
+                    os.path.join(release_build.SOURCE, "THIRD-PARTY-NOTICES.txt"),
+            }
+            self.assertEqual(installed, set(expected))
+            for path, origin in expected.items():
+                self.assertEqual(read(os.path.join(prefix, path)), read(origin), path)
+
+
+def main():
+    global cmake, build, exe
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    cmake, build, exe = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
