@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""Prints the release notes for the tag TAG: the section of CHANGELOG.md for its version.
+Fails when TAG is not "v" and the version of the sources (the project() of CMakeLists.txt),
+or when the changelog has no notes for that version.
+
+Usage: release_notes.py TAG [SOURCE]
+
+SOURCE is the source folder, this script's own by default.
+"""
+import os
+import re
+import sys
+
+
+def notes(tag, source):
+    """The notes for tag, or exits with what is wrong."""
+    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
+        version = re.search(r"project\(Veltrane VERSION ([0-9.]+)", f.read()).group(1)
+    if tag != "v" + version:
+        sys.exit(f"release_notes: the tag {tag} is not the sources' version, v{version}")
+    with open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8") as f:
+        sections = re.split(r"^## ", f.read(), flags=re.M)
+    for section in sections[1:]:
+        heading, _, body = section.partition("\n")
+        if heading.startswith("[" + version + "]") and body.strip():
+            return body.strip() + "\n"
+    sys.exit(f"release_notes: CHANGELOG.md has no notes for {version}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    sys.stdout.write(notes(sys.argv[1], sys.argv[2] if len(sys.argv) == 3 else here))
