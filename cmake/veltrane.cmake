@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
 # Helpers shared by the project's own targets.
 
 if(MINGW)
@@ -9,8 +11,10 @@ if(MINGW)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fno-ident -c default-manifest.cpp -o default-manifest.o
         WORKING_DIRECTORY ${veltrane_no_manifest} COMMAND_ERROR_IS_FATAL ANY)
     # The static runtime, so that every program needs only the system DLLs, cross-built or
-    # not; and no link time in the header, so that one commit always gives the same bytes.
-    add_link_options(-static -Wl,--no-insert-timestamp -B${veltrane_no_manifest}/)
+    # not (but for the test programs of a shared GoogleTest, below); and no link time in the
+    # header, so that one commit always gives the same bytes.
+    add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:VELTRANE_SHARED_RUNTIME>>>:-static>
+        -Wl,--no-insert-timestamp -B${veltrane_no_manifest}/)
 endif()
 
 function(veltrane_warnings target)
@@ -39,6 +43,12 @@ if(VELTRANE_TESTS AND NOT VELTRANE_FUZZ)
         endif()
         set(VELTRANE_GTEST_LIBS gtest gtest_main)
     endif()
+    # A GoogleTest DLL, as MSYS2 installs it, uses the shared C++ runtime. Its test programs
+    # link that runtime too: linked -static, each would carry a second libstdc++ of its own,
+    # and objects, exceptions and runtime state would cross between the two in one process.
+    list(GET VELTRANE_GTEST_LIBS 0 veltrane_gtest)
+    get_target_property(veltrane_gtest_type ${veltrane_gtest} TYPE)
+    string(COMPARE EQUAL "${veltrane_gtest_type}" SHARED_LIBRARY veltrane_gtest_shared)
 endif()
 
 # A GoogleTest program. Natively every case becomes its own CTest test; under Wine each
@@ -46,6 +56,7 @@ endif()
 function(veltrane_add_gtest target)
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE ${VELTRANE_GTEST_LIBS})
+    set_property(TARGET ${target} PROPERTY VELTRANE_SHARED_RUNTIME ${veltrane_gtest_shared})
     veltrane_warnings(${target})
     if(WIN32)
         add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
