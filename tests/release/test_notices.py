@@ -45,15 +45,13 @@ def linked_inputs(map_text):
     members_part, _, rest = map_text.partition("\nDiscarded input sections")
     inputs = {(m.group(1), m.group(2)) for m in re.finditer(r"^(\S.*?\.a)\((.+)\)$", members_part, re.M)}
     for m in re.finditer(r"^LOAD (.+)$", rest, re.M):
-        if m.group(1).endswith(".o") or m.group(1).endswith(".obj") or m.group(1).endswith(".res"):
+        if m.group(1).endswith((".o", ".obj", ".res")):
             inputs.add((m.group(1), None))
     return inputs
 
 
-def component(path, member, build_folder):
-    """The component of one linked input, or None when it belongs to none that is known."""
-    if not os.path.isabs(path) or os.path.abspath(path).startswith(build_folder + os.sep):
-        return "Veltrane"
+def component(path, member):
+    """The component of one file of the toolchain, or None when it belongs to none that is known."""
     name = os.path.basename(path)
     if name == "libmingwex.a" and member and re.sub(r"^lib(32|64)_libmingwex_a-|\.o$", "", member) in GDTOA:
         return "gdtoa"
@@ -62,7 +60,7 @@ def component(path, member, build_folder):
 
 def noticed_components():
     with open(NOTICES, encoding="utf-8") as f:
-        return set(re.findall(r"^\d+\. (.+)$", f.read(), re.M)) | {"Veltrane"}
+        return set(re.findall(r"^\d+\. (.+)$", f.read(), re.M))
 
 
 class Notices(unittest.TestCase):
@@ -71,9 +69,11 @@ class Notices(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory(prefix="veltrane-notices-")
         map_path = os.path.join(cls.folder.name, "veltrane.map")
         cls.program = release_build.build(cls.folder.name, compilers, "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=" + map_path)
-        cls.build_folder = os.path.join(cls.folder.name, "out")
+        own = os.path.join(cls.folder.name, "out") + os.sep
         with open(map_path, encoding="utf-8", errors="replace") as f:
-            cls.inputs = linked_inputs(f.read())
+            # The build's own objects and libraries: relative to it, or inside it.
+            cls.toolchain_inputs = {(path, member) for path, member in linked_inputs(f.read())
+                                    if os.path.isabs(path) and not os.path.abspath(path).startswith(own)}
 
     @classmethod
     def tearDownClass(cls):
@@ -82,14 +82,13 @@ class Notices(unittest.TestCase):
     def test_the_map_describes_the_release_program(self):
         with open(exe, "rb") as a, open(self.program, "rb") as b:
             self.assertEqual(a.read(), b.read(), "the linker map changed the program")
-        names = {os.path.basename(path) for path, _ in self.inputs}
+        names = {os.path.basename(path) for path, _ in self.toolchain_inputs}
         self.assertTrue({"crt2.o", "libstdc++.a", "libpthread.a"} <= names, sorted(names))
 
     def test_every_linked_file_belongs_to_a_component_with_a_notice(self):
         noticed = noticed_components()
         unnoticed = sorted({os.path.normpath(path) + (f"({member})" if member else "")
-                            for path, member in self.inputs
-                            if component(path, member, self.build_folder) not in noticed})
+                            for path, member in self.toolchain_inputs if component(path, member) not in noticed})
         if unnoticed:
             self.fail("linked, but no notice in THIRD-PARTY-NOTICES.txt names its component:\n  "
                       + "\n  ".join(unnoticed))
