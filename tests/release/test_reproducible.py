@@ -14,6 +14,7 @@ compilers WINDRES and CXX.
 import getpass
 import hashlib
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -62,7 +63,8 @@ class Reproducible(unittest.TestCase):
                     self.assertNotIn(encoded, here, name)
 
     # An unpacked source archive, as a packager tests it, has no commit to pack.
-    @unittest.skipUnless(os.path.exists(os.path.join(release_build.SOURCE, ".git")), "not a git checkout")
+    @unittest.skipUnless(os.path.exists(os.path.join(release_build.SOURCE, ".git")) and shutil.which("git"),
+                         "not a git checkout, or no git")
     def test_another_clone_a_later_time_and_other_git_settings_give_the_same_source_archive(self):
         with tempfile.TemporaryDirectory(prefix="veltrane-archive-") as folder:
             here = source_archive.write(version, folder)
