@@ -10,6 +10,12 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 NOT_SOURCES = ("build", "dist", ".git", "__pycache__")
 
 
+def read(path):
+    """The bytes of a file."""
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def build(folder, compilers, *cmake_args):
     """Copies the sources to folder/src, builds veltrane.exe in folder/out and returns the
     program's path. compilers is (toolchain, windres, c++): a cross build takes the named

@@ -19,11 +19,6 @@ import release_build
 cmake = build = exe = None
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 class Install(unittest.TestCase):
     def test_the_prefix_holds_the_program_its_license_and_the_notices(self):
         with tempfile.TemporaryDirectory(prefix="veltrane-install-") as prefix:
@@ -38,7 +33,7 @@ class Install(unittest.TestCase):
             }
             self.assertEqual(installed, set(expected))
             for path, origin in expected.items():
-                self.assertEqual(read(os.path.join(prefix, path)), read(origin), path)
+                self.assertEqual(release_build.read(os.path.join(prefix, path)), release_build.read(origin), path)
 
 
 def main():

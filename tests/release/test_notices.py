@@ -59,8 +59,9 @@ def component(path, member):
 
 
 def noticed_components():
+    """The components whose sections the notices hold: each heading stands between two rules."""
     with open(NOTICES, encoding="utf-8") as f:
-        return set(re.findall(r"^\d+\. (.+)$", f.read(), re.M))
+        return set(re.findall(r"^=+\n\d+\. (.+)\n=+$", f.read(), re.M))
 
 
 class Notices(unittest.TestCase):
@@ -80,8 +81,7 @@ class Notices(unittest.TestCase):
         cls.folder.cleanup()
 
     def test_the_map_describes_the_release_program(self):
-        with open(exe, "rb") as a, open(self.program, "rb") as b:
-            self.assertEqual(a.read(), b.read(), "the linker map changed the program")
+        self.assertEqual(release_build.read(exe), release_build.read(self.program), "the linker map changed the program")
         names = {os.path.basename(path) for path, _ in self.toolchain_inputs}
         self.assertTrue({"crt2.o", "libstdc++.a", "libpthread.a"} <= names, sorted(names))
 

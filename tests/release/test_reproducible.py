@@ -32,29 +32,24 @@ import source_archive
 exe = version = compilers = None
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def git(*args, cwd=release_build.SOURCE):
     return subprocess.run(["git", *args], cwd=cwd, check=True, stdout=subprocess.PIPE, text=True).stdout
 
 
 class Reproducible(unittest.TestCase):
     def test_the_header_carries_no_link_time(self):
-        data = read(exe)
+        data = release_build.read(exe)
         (pe_header,) = struct.unpack_from("<I", data, 0x3C)
         self.assertEqual(data[pe_header:pe_header + 4], b"PE\0\0")
         (time_stamp,) = struct.unpack_from("<I", data, pe_header + 8)
         self.assertEqual(time_stamp, 0)
 
     def test_another_folder_and_a_later_time_give_the_same_bytes(self):
-        here = read(exe)
+        here = release_build.read(exe)
         # Link times are counted in seconds.
         time.sleep(max(0.0, 1.5 - (time.time() - os.path.getmtime(exe))))
         with tempfile.TemporaryDirectory(prefix="veltrane-elsewhere-") as folder:
-            there = read(release_build.build(folder, compilers))
+            there = release_build.read(release_build.build(folder, compilers))
             first_difference = next((i for i, (a, b) in enumerate(zip(here, there)) if a != b), None)
             self.assertEqual((len(here), first_difference), (len(there), None))
             names = [folder, release_build.SOURCE, os.path.dirname(os.path.abspath(exe)), getpass.getuser()]
@@ -78,7 +73,8 @@ class Reproducible(unittest.TestCase):
             time.sleep(1.1)
             with mock.patch.dict(os.environ, {"HOME": home}):
                 there = source_archive.write(version, home, clone)
-            self.assertEqual(hashlib.sha256(read(here)).hexdigest(), hashlib.sha256(read(there)).hexdigest())
+            self.assertEqual(hashlib.sha256(release_build.read(here)).hexdigest(),
+                             hashlib.sha256(release_build.read(there)).hexdigest())
             with tarfile.open(there) as archive:
                 files = sorted(m.name for m in archive.getmembers() if not m.isdir())
             tracked = sorted("veltrane-%s/%s" % (version, f) for f in git("ls-files").splitlines())
