@@ -50,15 +50,17 @@ bool Window::setClientSize(int width, int height)
     const int windowHeight = rect.bottom - rect.top;
     if (!SetWindowPos(hwnd, nullptr, 0, 0, windowWidth, windowHeight, SWP_NOZORDER | SWP_NOMOVE))
         return false;
-    // AdjustWindowRectEx counts the menu bar as one row. A bar that wraps at this width, as
-    // it may on a high-DPI screen, takes its further rows from the client area: grow the
-    // window by what is missing.
+    // AdjustWindowRectEx counts the menu bar as one row, and the frame it reckons need not
+    // be the one the window gets: a bar that wraps at this width, as it may on a high-DPI
+    // screen, takes its further rows from the client area, and a system that scales the
+    // window for DPI, as Wine 10 does, may reckon a taller frame than it draws. Correct the
+    // height by what is off, either way.
     RECT client = {};
     GetClientRect(hwnd, &client);
-    const int missing = height - client.bottom;
-    if (missing <= 0)
+    const int off = height - client.bottom;
+    if (off == 0)
         return true;
-    return SetWindowPos(hwnd, nullptr, 0, 0, windowWidth, windowHeight + missing, SWP_NOZORDER | SWP_NOMOVE)
+    return SetWindowPos(hwnd, nullptr, 0, 0, windowWidth, windowHeight + off, SWP_NOZORDER | SWP_NOMOVE)
         != FALSE;
 }
 

@@ -24,7 +24,8 @@ public:
     void destroy();
 
     // Resizes the window so that its client area is width x height, however many rows its
-    // menu bar takes at that width; keeps its position.
+    // menu bar takes at that width and however thick the system draws its frame; keeps its
+    // position.
     bool setClientSize(int width, int height);
     // Centres the window on the screen, wherever it stands and whatever its size.
     void centerOnScreen();

@@ -122,6 +122,26 @@ int menuBarHeight(HWND hwnd)
     return bar.rcBar.bottom - bar.rcBar.top;
 }
 
+// An owner whose window draws its frame `thinner` pixels thinner at the top than
+// AdjustWindowRectEx reckons, as a system that scales windows for DPI may: the client area
+// comes out taller than asked.
+struct ThinFrame {
+    int thinner = 0;
+
+    LRESULT handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg != WM_NCCALCSIZE)
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        // Both forms of the message begin with the window's rectangle, which the default
+        // processing turns into the client area's.
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        const LONG windowTop = rect->top;
+        const LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
+        rect->top = std::max(windowTop, rect->top - thinner);
+        return result;
+    }
+};
+
 } // namespace
 
 TEST(WindowRouting, HandlerGetsEveryMessageAfterNcCreateAndNoneBefore)
@@ -268,18 +288,26 @@ TEST(WindowPlacement, SetClientSizeGivesTheClientAreaAndKeepsThePosition)
         int width;
         int height;
         int menuRows;
+        int thinnerFrame = 0;
     } cases[] = {
         {"caption, system menu and menu bar", captionStyle, 0, programLikeMenu, 200, 200, 1},
         {"caption without menu bar", captionStyle, 0, {}, 200, 200, 0},
         {"sizing border and menu bar", WS_OVERLAPPEDWINDOW, 0, programLikeMenu, 321, 123, 1},
+        // The client area comes out short: the further rows come from it.
         {"menu bar that wraps", captionStyle, 0, wrappingMenu, 200, 200, 2},
         {"menu bar that wraps, sizing border", WS_OVERLAPPEDWINDOW, 0, wrappingMenu, 200, 60, 2},
+        // The client area comes out tall.
+        {"frame thinner than reckoned", captionStyle, 0, programLikeMenu, 200, 200, 1, 22},
+        {"frame thinner than reckoned, sizing border", WS_OVERLAPPEDWINDOW, 0, programLikeMenu, 321, 123, 1, 43},
         {"tool window", WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, {}, 150, 250, 0},
         {"frameless popup", WS_POPUP, 0, {}, 57, 31, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ThinFrame frame{c.thinnerFrame};
         Window window;
+        window.context = &frame;
+        window.handler = memberHandler<ThinFrame, &ThinFrame::handle>;
         ASSERT_TRUE(window.create("Sized", nullptr, c.style, c.exStyle));
         if (!c.menu.empty())
             attachMenu(window.hwnd, c.menu);
