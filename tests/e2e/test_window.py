@@ -34,12 +34,16 @@ ALL_ON_DOTS = frozenset({3, 4, 5, 6, 8, 9, 10, 11, 12, 16, 17, 18, 20, 22, 23})
 # the outline are checked.
 DOT_SURE = 9.0
 DOT_NONE = 15.0
+# A window that the system scales for DPI is smoothed where two colours meet: its pixels are
+# checked only this many client pixels away from every such edge.
+SMOOTHED = 2
 
 
-def expected_pixel(px, py, lit, dots):
-    """What the board shows at client pixel (px, py); a set when either colour is right."""
-    if px % CELL == 0 or py % CELL == 0:
-        return {DARK_RED}
+def expected_pixel(px, py, lit, dots, margin=0):
+    """What the board shows at client pixel (px, py): a set when either colour is right, and
+    None within margin pixels of a grid line or of a dot's outline."""
+    if min(px % CELL, py % CELL, -px % CELL, -py % CELL) <= margin:
+        return {DARK_RED} if not margin else None
     index = px // CELL + SIDE * (py // CELL)
     base = WHITE if index in lit else BLACK
     if index not in dots:
@@ -47,28 +51,25 @@ def expected_pixel(px, py, lit, dots):
     dx = px % CELL + 0.5 - CELL / 2
     dy = py % CELL + 0.5 - CELL / 2
     distance = (dx * dx + dy * dy) ** 0.5
-    if distance <= DOT_SURE:
+    if distance <= DOT_SURE - margin:
         return {GREEN}
-    if distance >= DOT_NONE:
+    if distance >= DOT_NONE + margin:
         return {base}
-    return {GREEN, base}
+    return {GREEN, base} if not margin else None
 
 
-def read_cells(shot, left, top):
-    """The lit cells and the cells with a dot, as the centre and a corner of each cell show."""
-    lit, dots = set(), set()
-    for index in ALL_CELLS:
-        x = left + CELL * (index % SIDE)
-        y = top + CELL * (index // SIDE)
-        if shot.pixel(x + 3, y + 3) == WHITE:
-            lit.add(index)
-        if shot.pixel(x + CELL // 2, y + CELL // 2) == GREEN:
-            dots.add(index)
-    return lit, dots
+def reddish(pixel):
+    """A grid line's colour, or a blend of it with a neighbour's, as smoothing leaves it."""
+    red, green, blue = pixel
+    return red - max(green, blue) >= 60
+
+
 
 
 class ProgramTestCase(unittest.TestCase):
     wine_run = exe = screenshot_path = None
+    # Screen pixels to a client pixel: more than 1 where the system scales the window for DPI.
+    scale = 1
 
     def start(self, command=None):
         # One program at a time: a sub-test that failed may have left its own running.
@@ -90,7 +91,7 @@ class ProgramTestCase(unittest.TestCase):
             shot = Screenshot()
             for row in range(y, y + height):
                 for column in range(x, x + width):
-                    if shot.pixel(column, row) == DARK_RED:
+                    if reddish(shot.pixel(column, row)):
                         return column, row
             return None
 
@@ -98,10 +99,19 @@ class ProgramTestCase(unittest.TestCase):
         self.assertIsNotNone(found, "the board was never painted")
         self.left, self.top = found
 
-    def screen_point(self, index):
-        """The screen position of the middle of a cell."""
-        return (self.left + CELL * (index % SIDE) + CELL // 2,
-                self.top + CELL * (index // SIDE) + CELL // 2)
+    def screen(self, px, py):
+        """The screen pixel that shows the middle of the board's pixel (px, py)."""
+        return self.left + int((px + 0.5) * self.scale), self.top + int((py + 0.5) * self.scale)
+
+    def screen_point(self, index, px=CELL // 2, py=CELL // 2):
+        """The screen position of a cell's pixel (px, py), its middle unless told."""
+        return self.screen(CELL * (index % SIDE) + px, CELL * (index // SIDE) + py)
+
+    def read_cells(self, shot):
+        """The lit cells and the cells with a dot, as a corner and the centre of each cell show."""
+        lit = {index for index in ALL_CELLS if shot.pixel(*self.screen_point(index, 5, 5)) == WHITE}
+        dots = {index for index in ALL_CELLS if shot.pixel(*self.screen_point(index)) == GREEN}
+        return lit, dots
 
     def click(self, index, button=1, repeat=1):
         x, y = self.screen_point(index)
@@ -119,32 +129,50 @@ class ProgramTestCase(unittest.TestCase):
         is wider than the board, and shows the window's background right of it."""
         x, y, width, height = self.program.geometry()
         screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
-        self.assertEqual((x, y), ((screen_width - width) // 2, (screen_height - height) // 2))
+        # A scaled window is placed to within its rounding, and each of its edges may be
+        # smoothed into the next pixel, so that two widths may differ by two.
+        placed = edge = 0 if self.scale == 1 else 2
+        self.assertAlmostEqual(x, (screen_width - width) // 2, delta=placed)
+        self.assertAlmostEqual(y, (screen_height - height) // 2, delta=placed)
         # The frame is as wide on every side, so a board flush with it on the left and the
         # bottom fills the client area's height, and its width too where it is flush on the
         # right as well.
+        board = round(BOARD * self.scale)
         border = self.left - x
         self.assertGreater(border, 0)
-        self.assertEqual(y + height - (self.top + BOARD), border)
+        self.assertAlmostEqual(y + height - (self.top + board), border, delta=edge,
+                               msg="the frame below the board is not the frame beside it")
         right = x + width - border
         if not wider:
-            self.assertEqual(right, self.left + BOARD)
+            self.assertAlmostEqual(right, self.left + board, delta=edge)
             return border
-        self.assertGreater(right, self.left + BOARD)
+        self.assertGreater(right, self.left + board)
         # The last column's frames reach one pixel past the board.
         shot = Screenshot()
-        background = {shot.pixel(column, row) for column in range(self.left + BOARD + 1, right)
-                      for row in range(self.top, self.top + BOARD)}
+        background = {shot.pixel(column, row) for column in range(self.left + board + 1, right)
+                      for row in range(self.top, self.top + board)}
         self.assertEqual(len(background), 1, "right of the board: %s" % background)
         self.assertNotIn(background.pop(), (BLACK, WHITE, DARK_RED, GREEN))
         return border
 
     def mismatches(self, shot, lit, dots):
+        """How many of the board's pixels show other than these lit cells and dots. A scaled
+        board is read away from its smoothed edges, and each grid line across the middle of
+        every cell that it bounds."""
+        margin = 0 if self.scale == 1 else SMOOTHED
         wrong = 0
         for py in range(BOARD):
             for px in range(BOARD):
-                if shot.pixel(self.left + px, self.top + py) not in expected_pixel(px, py, lit, dots):
+                expected = expected_pixel(px, py, lit, dots, margin)
+                if expected is not None and shot.pixel(*self.screen(px, py)) not in expected:
                     wrong += 1
+        if margin:
+            for line in range(0, BOARD, CELL):
+                for middle in range(CELL // 2, BOARD, CELL):
+                    (x0, y), (x1, _) = self.screen(line - 1, middle), self.screen(line + 1, middle)
+                    wrong += not any(reddish(shot.pixel(x, y)) for x in range(x0, x1 + 1))
+                    (x, y0), (_, y1) = self.screen(middle, line - 1), self.screen(middle, line + 1)
+                    wrong += not any(reddish(shot.pixel(x, y)) for y in range(y0, y1 + 1))
         return wrong
 
     def assertBoard(self, lit=frozenset(), dots=frozenset()):
@@ -157,7 +185,7 @@ class ProgramTestCase(unittest.TestCase):
             return self.mismatches(last["shot"], lit, dots) == 0
 
         if not poll(shows):
-            seen_lit, seen_dots = read_cells(last["shot"], self.left, self.top)
+            seen_lit, seen_dots = self.read_cells(last["shot"])
             self.fail("board shows lit %s, dots %s (%d pixels off); wanted lit %s, dots %s"
                       % (sorted(seen_lit), sorted(seen_dots),
                          self.mismatches(last["shot"], lit, dots), sorted(lit), sorted(dots)))
@@ -243,7 +271,7 @@ class WindowTest(ProgramTestCase):
         self.click(4, repeat=2)
 
         def new_dots():
-            lit, dots = read_cells(Screenshot(), self.left, self.top)
+            lit, dots = self.read_cells(Screenshot())
             return lit == {0} and dots != CENTRE_DOTS and dots
 
         in_between_dots = poll(new_dots)
