@@ -11,7 +11,7 @@ VERSION := $(shell grep -o 'Veltrane VERSION [0-9.]*' CMakeLists.txt | cut -d ' 
 preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: deps build test bench fuzz run dist lint gtest-package
+.PHONY: deps build test bench fuzz run dist lint gtest-package notices-audit
 
 deps:
 	@scripts/install-deps
@@ -47,6 +47,11 @@ dist: deps
 # not part of make test.
 gtest-package: deps
 	scripts/with-display scripts/check-gtest-package
+
+# Every mingw-w64 row of release/linked-members.tsv against its file in Debian's source package
+# of the installed mingw-w64, which it fetches; not part of make test.
+notices-audit:
+	@scripts/notices-audit
 
 # The CI workflows, checked with actionlint (installed under build/lint), and every file's
 # copyright and license, checked with reuse; not part of make test.
