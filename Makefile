@@ -4,14 +4,13 @@
 PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
-VERSION := $(shell grep -o 'Veltrane VERSION [0-9.]*' CMakeLists.txt | cut -d ' ' -f 3)
 
 # Configures preset $(1) unless a configure of it has finished (one that stopped halfway
 # leaves no build.ninja), then builds it; further arguments go to the build.
 preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: deps build test bench fuzz run dist lint gtest-package
+.PHONY: deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record
 
 deps:
 	@scripts/install-deps
@@ -38,15 +37,24 @@ fuzz: deps
 	build/fuzz/tests/fuzz/veltrane_core_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -create_missing_dirs=1 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
 
-# What a release hands out, from one source archive of the commit: see scripts/dist. The same
-# commit always gives the same bytes.
+# What a release hands out, from one source archive of the commit: see scripts/dist. Only on
+# the toolchain of release/toolchain.txt, where the same commit always gives the same bytes.
 dist: deps
-	@scripts/dist $(VERSION)
+	@scripts/dist
+
+# Records the installed toolchain as the release toolchain, once its notices are checked.
+toolchain-record:
+	@scripts/toolchain record
 
 # The x64 suites against GoogleTest as an installed package, as MSYS2 provides it on Windows;
 # not part of make test.
 gtest-package: deps
 	scripts/with-display scripts/check-gtest-package
+
+# Every mingw-w64 row of release/linked-members.tsv against its file in Debian's source package
+# of the installed mingw-w64, which it fetches; not part of make test.
+notices-audit:
+	@scripts/notices-audit
 
 # The CI workflows, checked with actionlint (installed under build/lint), and every file's
 # copyright and license, checked with reuse; not part of make test.

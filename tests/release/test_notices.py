@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""Every piece of third-party code that the release program carries belongs to a component
-whose notice THIRD-PARTY-NOTICES.txt gives. The program is linked again with a linker map,
-which changes none of its bytes, and the map tells which library files and start-up objects
-the linker took members from.
+"""Every archive member and object file of the toolchain that the release program links is a
+row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt names every copyright holder of
+that table and quotes every statement by which one of its files gives up copyright. The
+program is linked again with a linker map, which changes none of its bytes, and the map tells
+which members the linker took in.
 
-Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX [unittest arguments]
+Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
-EXE is a release build of this tree; TOOLCHAIN the name of its toolchain file in cmake/, or
-"none" for a build on Windows itself, by the resource and C++ compilers WINDRES and CXX.
+EXE is a release build of this tree for BITS (32 or 64); TOOLCHAIN the name of its toolchain
+file in cmake/, or "none" for a build on Windows itself, by the resource and C++ compilers
+WINDRES and CXX. The table holds Debian 12's and Debian 13's toolchains; on any other system
+the members are not checked.
 """
 import os
 import re
@@ -17,26 +20,12 @@ import sys
 import tempfile
 import unittest
 
+import linked_members
 import release_build
 
 NOTICES = os.path.join(release_build.SOURCE, "THIRD-PARTY-NOTICES.txt")
 
-# The files of the toolchain, by name, and the component of the notices that each is part of.
-COMPONENTS = {
-    "The mingw-w64 runtime": {
-        "crt2.o", "libmingw32.a", "libmingwex.a", "libmoldname.a", "libmsvcrt.a",
-        # The import libraries of the system DLLs that the compiler links by default.
-        "libkernel32.a", "libuser32.a", "libgdi32.a", "libwinspool.a", "libshell32.a",
-        "libole32.a", "liboleaut32.a", "libuuid.a", "libcomdlg32.a", "libadvapi32.a",
-    },
-    "winpthreads": {"libpthread.a", "libwinpthread.a"},
-    "The GCC runtime": {"libstdc++.a", "libsupc++.a", "libgcc.a", "libgcc_eh.a", "crtbegin.o", "crtend.o"},
-}
-# Members of libmingwex that come from gdtoa, under Lucent's license rather than the runtime's.
-GDTOA = {"dmisc", "dtoa", "g__fmt", "g_dfmt", "g_ffmt", "g_xfmt", "gdtoa", "gethex", "gmisc",
-         "hd_init", "hexnan", "misc", "smisc", "strtodg", "strtopx", "sum", "ulp", "mingw_pformat"}
-
-exe = compilers = None
+exe = compilers = arch = None
 
 
 def linked_inputs(map_text):
@@ -50,18 +39,14 @@ def linked_inputs(map_text):
     return inputs
 
 
-def component(path, member):
-    """The component of one file of the toolchain, or None when it belongs to none that is known."""
-    name = os.path.basename(path)
-    if name == "libmingwex.a" and member and re.sub(r"^lib(32|64)_libmingwex_a-|\.o$", "", member) in GDTOA:
-        return "gdtoa"
-    return next((c for c, files in COMPONENTS.items() if name in files), None)
-
-
-def noticed_components():
-    """The components whose sections the notices hold: each heading stands between two rules."""
-    with open(NOTICES, encoding="utf-8") as f:
-        return set(re.findall(r"^=+\n\d+\. (.+)\n=+$", f.read(), re.M))
+def unlisted(linked, table):
+    """The linked (library, member) pairs that no row of the table holds, and the rows that
+    stand for no linked file."""
+    missing = sorted(f"{library}({member})" if member else library for library, member in linked
+                     if not any(linked_members.matches(row, library, member) for row in table))
+    stale = sorted(f"{row['library']}({row['member']})" for row in table
+                   if not any(linked_members.matches(row, library, member) for library, member in linked))
+    return missing, stale
 
 
 class Notices(unittest.TestCase):
@@ -85,21 +70,40 @@ class Notices(unittest.TestCase):
         names = {os.path.basename(path) for path, _ in self.toolchain_inputs}
         self.assertTrue({"crt2.o", "libstdc++.a", "libpthread.a"} <= names, sorted(names))
 
-    def test_every_linked_file_belongs_to_a_component_with_a_notice(self):
-        noticed = noticed_components()
-        unnoticed = sorted({os.path.normpath(path) + (f"({member})" if member else "")
-                            for path, member in self.toolchain_inputs if component(path, member) not in noticed})
-        if unnoticed:
-            self.fail("linked, but no notice in THIRD-PARTY-NOTICES.txt names its component:\n  "
-                      + "\n  ".join(unnoticed))
+    def test_the_table_holds_exactly_the_linked_members(self):
+        debian = linked_members.debian_release()
+        table = [row for row in linked_members.rows() if debian in row["debian"] and arch in row["arch"]]
+        if not table:
+            self.skipTest(f"release/linked-members.tsv holds no {arch} rows for this system (Debian {debian})")
+        # The table leaves out the lib32_/lib64_ prefix by which the two targets' members differ.
+        linked = {(os.path.basename(path), re.sub(r"^lib(32|64)_", "", member) if member else None)
+                  for path, member in self.toolchain_inputs}
+        missing, stale = unlisted(linked, table)
+        self.assertEqual(missing, [], f"linked, but not in release/linked-members.tsv for Debian {debian} {arch}")
+        self.assertEqual(stale, [], f"in release/linked-members.tsv for Debian {debian} {arch}, but not linked")
+
+
+class NoticesText(unittest.TestCase):
+    def test_the_notices_name_every_holder_and_quote_every_statement_of_the_table(self):
+        with open(NOTICES, encoding="utf-8") as f:
+            notices = " ".join(f.read().split())
+        wanted = set()
+        for row in linked_members.rows():
+            for part in row["notice"].split(" | "):
+                if linked_members.COPYRIGHT_LINE.match(part):
+                    wanted.add(linked_members.holder(part))
+                elif part != "none":
+                    wanted.add(part)
+        self.assertEqual(sorted(w for w in wanted if w not in notices), [],
+                         "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
 
 
 def main():
-    global exe, compilers
-    if len(sys.argv) < 5:
+    global exe, compilers, arch
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    exe, compilers = sys.argv[1], tuple(sys.argv[2:5])
-    unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
+    exe, compilers, arch = sys.argv[1], tuple(sys.argv[2:5]), {"64": "x64", "32": "x86"}[sys.argv[5]]
+    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
 
 
 if __name__ == "__main__":
