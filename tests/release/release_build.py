@@ -16,15 +16,21 @@ def read(path):
         return f.read()
 
 
+def copy(folder):
+    """Copies the sources to folder/src and returns that path."""
+    source = os.path.join(folder, "src")
+    shutil.copytree(SOURCE, source, ignore=shutil.ignore_patterns(*NOT_SOURCES))
+    return source
+
+
 def build(folder, compilers, *cmake_args):
     """Copies the sources to folder/src, builds veltrane.exe in folder/out and returns the
     program's path. compilers is (toolchain, windres, c++): a cross build takes the named
     toolchain file of the copy; a build on Windows itself, toolchain "none", the two
     compilers."""
     toolchain, windres, cxx = compilers
-    source = os.path.join(folder, "src")
+    source = copy(folder)
     out = os.path.join(folder, "out")
-    shutil.copytree(SOURCE, source, ignore=shutil.ignore_patterns(*NOT_SOURCES))
     if toolchain != "none":
         chosen = ["--toolchain", os.path.join(source, "cmake", toolchain)]
     else:
