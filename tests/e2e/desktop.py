@@ -85,7 +85,8 @@ class Program:
         if shown is True or len(shown) != 1:
             self.kill()
             raise AssertionError("expected one new window titled %r, saw %s" % (
-                TITLE, "none before the program ended" if shown is True else shown))
+                TITLE, "none before the program ended with exit code %d" % self.process.returncode
+                if shown is True else shown))
         self.window = shown[0]
         # Wine may run the program in a Unix process of its own behind the one started here.
         pid = xdotool("getwindowpid", self.window).strip()
