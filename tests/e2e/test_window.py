@@ -64,8 +64,6 @@ def reddish(pixel):
     return red - max(green, blue) >= 60
 
 
-
-
 class ProgramTestCase(unittest.TestCase):
     wine_run = exe = screenshot_path = None
     # Screen pixels to a client pixel: more than 1 where the system scales the window for DPI.
