@@ -11,10 +11,13 @@ import re
 
 TABLE = os.path.join(os.path.dirname(__file__), "..", "..", "release", "linked-members.tsv")
 # The sentences by which a file of the toolchain gives up its copyright, as the notice column
-# quotes them.
-STATEMENTS = (
+# quotes them: those that put a file in the public domain, and Keith Marshall's, which gives
+# up copyright without naming the public domain.
+PUBLIC_DOMAIN = (
     "This file has no copyright assigned and is placed in the Public Domain.",
     "THIS SOFTWARE IS NOT COPYRIGHTED",
+)
+STATEMENTS = PUBLIC_DOMAIN + (
     "This is free software. You may redistribute and/or modify it as you see fit, without restriction of copyright.",
 )
 COPYRIGHT_LINE = re.compile(r"Copyright\s+(\([cC]\)\s*)?\d{4}")

@@ -13,12 +13,13 @@ import re
 import sys
 import unittest
 
-SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+import release_build
+
 version = None
 
 
 def read(relative):
-    with open(os.path.join(SOURCE, relative), encoding="utf-8") as f:
+    with open(os.path.join(release_build.SOURCE, relative), encoding="utf-8") as f:
         return f.read()
 
 
