@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: MIT
 """The table of the toolchain's files that the release programs link, release/linked-members.tsv:
 one row for each archive member (or object file) on each Debian release where it differs, with
-its source file, that file's notice and its license."""
+its source file, that file's notice and its license; and the texts of those licenses, in
+release/licenses/."""
 import csv
 import fnmatch
 import os
 import platform
 import re
 
-TABLE = os.path.join(os.path.dirname(__file__), "..", "..", "release", "linked-members.tsv")
+RELEASE = os.path.join(os.path.dirname(__file__), "..", "..", "release")
+TABLE = os.path.join(RELEASE, "linked-members.tsv")
 # The sentences by which a file of the toolchain gives up its copyright, as the notice column
 # quotes them: those that put a file in the public domain, and Keith Marshall's, which gives
 # up copyright without naming the public domain.
@@ -20,6 +22,22 @@ PUBLIC_DOMAIN = (
 STATEMENTS = PUBLIC_DOMAIN + (
     "This is free software. You may redistribute and/or modify it as you see fit, without restriction of copyright.",
 )
+# Each license that the license column names: the component that it covers, as the heading of
+# its section of THIRD-PARTY-NOTICES.txt, and its texts in release/licenses/, each quoted there
+# word for word from the component's copyright file or source. A public-domain file's text is
+# its statement, which the notice column quotes. The GPL's own text is not among them: the
+# GCC Runtime Library Exception, and the demangler's permission to link, let a program that
+# links these files be passed on under terms of its own.
+LICENSES = {
+    "public domain": ("The mingw-w64 runtime", ()),
+    "ZPL 2.1": ("The mingw-w64 runtime", ("ZPL-2.1.txt",)),
+    "free, without restriction of copyright": ("The mingw-w64 runtime", ("Keith-Marshall.txt",)),
+    "Lucent's gdtoa license": ("gdtoa", ("Lucent.txt",)),
+    "MIT": ("winpthreads", ("MIT.txt",)),
+    "GPL 3 or later, with the GCC Runtime Library Exception 3.1":
+        ("The GCC runtime", ("GCC-GPL-3.txt", "GCC-exception-3.1.txt")),
+    "GPL 2 or later, with unlimited permission to link": ("The GCC runtime", ("cp-demangle-link-permission.txt",)),
+}
 COPYRIGHT_LINE = re.compile(r"Copyright\s+(\([cC]\)\s*)?\d{4}")
 
 
@@ -30,6 +48,21 @@ def rows():
     for row in table:
         row["debian"], row["arch"] = set(row["debian"].split()), set(row["arch"].split())
     return table
+
+
+def licenses(row):
+    """The names of LICENSES that a row's license column joins with ", " (a name may hold a
+    comma itself), or None when it names another."""
+    name = "|".join(re.escape(name) for name in sorted(LICENSES, key=len, reverse=True))
+    if not re.fullmatch(f"({name})(, ({name}))*", row["license"]):
+        return None
+    return re.findall(name, row["license"])
+
+
+def license_text(file_name):
+    """A text of release/licenses/, its whitespace made single spaces."""
+    with open(os.path.join(RELEASE, "licenses", file_name), encoding="utf-8") as f:
+        return " ".join(f.read().split())
 
 
 def debian_release():

@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """Every archive member and object file of the toolchain that the release program links is a
-row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt names every copyright holder of
-that table and quotes every statement by which one of its files gives up copyright. The
-program is linked again with a linker map, which changes none of its bytes, and the map tells
-which members the linker took in.
+row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt, in the section of each row's
+component, names every copyright holder of the row, quotes every statement by which its file
+gives up copyright, and quotes its license's texts in full, as release/licenses/ holds them.
+The program is linked again with a linker map, which changes none of its bytes, and the map
+tells which members the linker took in.
 
 Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
@@ -83,19 +84,60 @@ class Notices(unittest.TestCase):
         self.assertEqual(stale, [], f"in release/linked-members.tsv for Debian {debian} {arch}, but not linked")
 
 
+def sections(text):
+    """The notices' sections: each heading, without its number, to its text with whitespace made
+    single spaces."""
+    parts = re.split(r"^=+\n\d+\. (.+)\n=+\n", text, flags=re.M)
+    return {heading: " ".join(body.split()) for heading, body in zip(parts[1::2], parts[2::2])}
+
+
+def states(section, part, license_texts):
+    """Whether a section states one part of a row's notice: a statement word for word, a
+    copyright line by a copyright line of the same holder, outside the license texts (the
+    Runtime Library Exception carries a copyright line of its own)."""
+    if not linked_members.COPYRIGHT_LINE.match(part):
+        return part in section
+    for text in license_texts:
+        section = section.replace(text, " ")
+    holder = re.escape(linked_members.holder(part))
+    return re.search(rf"\bCopyright(:| \([cC]\))? \d{{4}}[\d, -]* (the |by )?{holder}", section) is not None
+
+
 class NoticesText(unittest.TestCase):
-    def test_the_notices_name_every_holder_and_quote_every_statement_of_the_table(self):
+    """Each component of the table has its section in the notices, which quotes every license
+    that covers it in full, names every copyright holder of its files in a copyright line and
+    quotes every statement by which one of them gives up copyright."""
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
         with open(NOTICES, encoding="utf-8") as f:
-            notices = " ".join(f.read().split())
-        wanted = set()
-        for row in linked_members.rows():
+            cls.sections = sections(f.read())
+        cls.table = linked_members.rows()
+
+    def test_each_license_of_the_table_stands_in_full_in_its_components_section(self):
+        unknown = sorted({row["license"] for row in self.table if linked_members.licenses(row) is None})
+        self.assertEqual(unknown, [], "in release/linked-members.tsv, but not in linked_members.LICENSES")
+        missing = []
+        for name in sorted({name for row in self.table for name in linked_members.licenses(row)}):
+            component, files = linked_members.LICENSES[name]
+            self.assertIn(component, self.sections, "a component without its section of THIRD-PARTY-NOTICES.txt")
+            missing += [f"{file_name} in {component}" for file_name in files
+                        if linked_members.license_text(file_name) not in self.sections[component]]
+        self.assertEqual(missing, [], "in release/licenses/, but not in full in THIRD-PARTY-NOTICES.txt")
+
+    def test_each_holder_and_statement_of_the_table_stands_in_its_components_section(self):
+        texts = [linked_members.license_text(file_name)
+                 for _, files in linked_members.LICENSES.values() for file_name in files]
+        missing = set()
+        for row in self.table:
+            components = sorted({linked_members.LICENSES[name][0] for name in linked_members.licenses(row) or ()})
             for part in row["notice"].split(" | "):
-                if linked_members.COPYRIGHT_LINE.match(part):
-                    wanted.add(linked_members.holder(part))
-                elif part != "none":
-                    wanted.add(part)
-        self.assertEqual(sorted(w for w in wanted if w not in notices), [],
-                         "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
+                if part != "none" and not any(states(self.sections.get(component, ""), part, texts)
+                                              for component in components):
+                    # The holder of a copyright line; holder() leaves a statement as it is.
+                    missing.add(f"{linked_members.holder(part)!r} in {' or '.join(components)}")
+        self.assertEqual(sorted(missing), [], "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
 
 
 def main():

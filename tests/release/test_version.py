@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """Every place where the program states its version agrees with project(Veltrane VERSION ...):
-the version block's numbers and strings, the window's title and the About text. They are
-written out in the sources, so that the program's bytes do not depend on how CMake passes a
-definition.
+the version block's numbers and strings, the window's title and the About text, and the
+version and the programs' file names that THIRD-PARTY-NOTICES.txt states. They are written out
+in the sources, so that the program's bytes do not depend on how CMake passes a definition.
 
 Usage: test_version.py VERSION [unittest arguments]
 """
@@ -31,6 +31,9 @@ PLACES = [
     ("app/veltrane.rc", r'VALUE "ProductVersion", "([^"]*)"'),
     ("app/run.cpp", r'create\("Veltrane ([^"]*)"'),
     ("ui/solver_window.cpp", r'"Version ([^"\\]*)\\r\\n"'),
+    ("THIRD-PARTY-NOTICES.txt", r"^Veltrane ([^:\s]+): notices"),
+    ("THIRD-PARTY-NOTICES.txt", r"\bveltrane-(\S+)-x64\.exe\b"),
+    ("THIRD-PARTY-NOTICES.txt", r"\bveltrane-(\S+)-x86\.exe\b"),
 ]
 
 
