@@ -53,10 +53,10 @@ def rows():
 def licenses(row):
     """The names of LICENSES that a row's license column joins with ", " (a name may hold a
     comma itself), or None when it names another."""
-    name = "|".join(re.escape(name) for name in sorted(LICENSES, key=len, reverse=True))
-    if not re.fullmatch(f"({name})(, ({name}))*", row["license"]):
+    known = "|".join(re.escape(name) for name in sorted(LICENSES, key=len, reverse=True))
+    if not re.fullmatch(f"({known})(, ({known}))*", row["license"]):
         return None
-    return re.findall(name, row["license"])
+    return re.findall(known, row["license"])
 
 
 def license_text(file_name):

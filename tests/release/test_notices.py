@@ -136,7 +136,7 @@ class NoticesText(unittest.TestCase):
                 if part != "none" and not any(states(self.sections.get(component, ""), part, texts)
                                               for component in components):
                     # The holder of a copyright line; holder() leaves a statement as it is.
-                    missing.add(f"{linked_members.holder(part)!r} in {' or '.join(components)}")
+                    missing.add(f"{linked_members.holder(part)!r} in {' or '.join(components) or 'no component'}")
         self.assertEqual(sorted(missing), [], "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
 
 
