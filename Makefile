@@ -51,8 +51,8 @@ toolchain-record:
 gtest-package: deps
 	scripts/with-display scripts/check-gtest-package
 
-# Every mingw-w64 row of release/linked-members.tsv against its file in Debian's source package
-# of the installed mingw-w64, which it fetches; not part of make test.
+# Every row of release/linked-members.tsv against its file in Debian's sources of the installed
+# mingw-w64 and GCC, which it fetches; not part of make test.
 notices-audit:
 	@scripts/notices-audit
 
