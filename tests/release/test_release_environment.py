@@ -79,11 +79,10 @@ class ReleaseEnvironment(unittest.TestCase):
     def test_the_callers_environment_changes_nothing(self):
         with tempfile.TemporaryDirectory(prefix="veltrane-clean-") as clean, \
                 tempfile.TemporaryDirectory(prefix="veltrane-hostile-") as hostile:
-            expected = release(clean, {"PATH": os.environ["PATH"]}, 0o022)
-            (data, mode) = release(hostile, hostile_environment(hostile), 0o077)
-            first_difference = next((i for i, (a, b) in enumerate(zip(data, expected[0])) if a != b), None)
-            self.assertEqual((len(data), first_difference, oct(mode)),
-                             (len(expected[0]), None, oct(expected[1])))
+            expected, expected_mode = release(clean, {"PATH": os.environ["PATH"]}, 0o022)
+            data, mode = release(hostile, hostile_environment(hostile), 0o077)
+            first_difference = next((i for i, (a, b) in enumerate(zip(data, expected)) if a != b), None)
+            self.assertEqual((len(data), first_difference, oct(mode)), (len(expected), None, oct(expected_mode)))
 
 
 def main():
