@@ -50,8 +50,8 @@ def write(path, text, mode=0o644):
 def hostile_environment(folder):
     """The caller's environment with every setting that a build might take from it set so
     that it changes the program."""
-    include, lib, bin = (os.path.join(folder, name) for name in ("include", "lib", "bin"))
-    for name in (include, lib, bin):
+    include, lib, programs = (os.path.join(folder, name) for name in ("include", "lib", "bin"))
+    for name in (include, lib, programs):
         os.mkdir(name)
     write(os.path.join(include, "windows.h"), WINDOWS_H)
     # A library of the link that no link can take: Debian's cross GCC reads no LIBRARY_PATH,
@@ -59,11 +59,11 @@ def hostile_environment(folder):
     write(os.path.join(lib, "libgdi32.a"), "INPUT(from-the-callers-environment.o)\n")
     # Programs named as the toolchain's, as ccache or a compiler in /usr/local/bin would be.
     for real, option in ((cxx, "-fno-inline"), (windres, "-I" + include)):
-        write(os.path.join(bin, os.path.basename(real)), f'#!/bin/sh\nexec {real} {option} "$@"\n', 0o755)
-    launcher = write(os.path.join(bin, "launcher"), '#!/bin/sh\nexec "$@" -fno-inline\n', 0o755)
+        write(os.path.join(programs, os.path.basename(real)), f'#!/bin/sh\nexec {real} {option} "$@"\n', 0o755)
+    launcher = write(os.path.join(programs, "launcher"), '#!/bin/sh\nexec "$@" -fno-inline\n', 0o755)
     return dict(os.environ, CXXFLAGS="-fno-inline", CFLAGS="-fno-inline", LDFLAGS="-Wl,--image-base,0x10000000",
                 RCFLAGS="-I" + include, CPATH=include, C_INCLUDE_PATH=include, CPLUS_INCLUDE_PATH=include,
-                LIBRARY_PATH=lib, CMAKE_CXX_COMPILER_LAUNCHER=launcher, PATH=bin + os.pathsep + os.environ["PATH"],
+                LIBRARY_PATH=lib, CMAKE_CXX_COMPILER_LAUNCHER=launcher, PATH=programs + os.pathsep + os.environ["PATH"],
                 LC_ALL="C", TZ="Asia/Kathmandu")
 
 
