@@ -2,9 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Cross toolchain for MinGW-w64; the including file sets MINGW_TRIPLET.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
+# The programs of the Debian packages that scripts/toolchain lists, by their full paths, so
+# that another program of the same name earlier on PATH never stands in for one of them.
+# windres preprocesses with the same compiler, not with whichever the system's gcc names.
+set(CMAKE_C_COMPILER /usr/bin/${MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER /usr/bin/${MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER /usr/bin/${MINGW_TRIPLET}-windres)
+set(CMAKE_RC_FLAGS_INIT "--preprocessor=${CMAKE_C_COMPILER} --preprocessor-arg=-E --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED")
+set(CMAKE_AR /usr/bin/${MINGW_TRIPLET}-ar)
+set(CMAKE_RANLIB /usr/bin/${MINGW_TRIPLET}-ranlib)
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""The release build that make dist runs, scripts/release-build, takes nothing from the
+environment of whoever runs it: with compiler, linker and resource flags, header and library
+search paths, a compiler launcher and compilers of the same names first on PATH that would
+each change the program, with another locale and time zone and with umask 077, it makes the
+program that it makes from a clean environment, byte for byte and with the same mode.
+
+Usage: test_release_environment.py PRESET CXX WINDRES [unittest arguments]
+
+PRESET is the configure preset of this build, CXX and WINDRES the full paths of its C++ and
+resource compilers.
+"""
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import release_build
+
+RELEASE_BUILD = os.path.join(release_build.SOURCE, "scripts", "release-build")
+
+# Every source file and the resource script include <windows.h>: this one adds a string to
+# each object, and gives the resources another language (windres takes no resources from a
+# header).
+WINDOWS_H = """#pragma once
+#pragma GCC system_header
+#include_next <windows.h>
+#ifdef RC_INVOKED
+#undef LANG_ENGLISH
+#define LANG_ENGLISH LANG_GERMAN
+#else
+__attribute__((used)) static const char veltrane_from_the_environment[] = "from the caller's environment";
+#endif
+"""
+
+preset = cxx = windres = None
+
+
+def write(path, text, mode=0o644):
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, mode)
+    return path
+
+
+def hostile_environment(folder):
+    """The caller's environment with every setting that a build might take from it set so
+    that it changes the program."""
+    include, lib, programs = (os.path.join(folder, name) for name in ("include", "lib", "bin"))
+    for name in (include, lib, programs):
+        os.mkdir(name)
+    write(os.path.join(include, "windows.h"), WINDOWS_H)
+    # A library of the link that no link can take: Debian's cross GCC reads no LIBRARY_PATH,
+    # and one that did would fail here.
+    write(os.path.join(lib, "libgdi32.a"), "INPUT(from-the-callers-environment.o)\n")
+    # Programs named as the toolchain's, as ccache or a compiler in /usr/local/bin would be.
+    for real, option in ((cxx, "-fno-inline"), (windres, "-I" + include)):
+        write(os.path.join(programs, os.path.basename(real)), f'#!/bin/sh\nexec {real} {option} "$@"\n', 0o755)
+    launcher = write(os.path.join(programs, "launcher"), '#!/bin/sh\nexec "$@" -fno-inline\n', 0o755)
+    return dict(os.environ, CXXFLAGS="-fno-inline", CFLAGS="-fno-inline", LDFLAGS="-Wl,--image-base,0x10000000",
+                RCFLAGS="-I" + include, CPATH=include, C_INCLUDE_PATH=include, CPLUS_INCLUDE_PATH=include,
+                LIBRARY_PATH=lib, CMAKE_CXX_COMPILER_LAUNCHER=launcher, PATH=programs + os.pathsep + os.environ["PATH"],
+                LC_ALL="C", TZ="Asia/Kathmandu")
+
+
+def release(folder, env, umask):
+    """The bytes and the mode of the release program built by scripts/release-build from a
+    copy of the sources in folder."""
+    program = subprocess.run([RELEASE_BUILD, release_build.copy(folder), preset], env=env, umask=umask,
+                             check=True, stdout=subprocess.PIPE, text=True).stdout.strip()
+    return release_build.read(program), stat.S_IMODE(os.stat(program).st_mode)
+
+
+class ReleaseEnvironment(unittest.TestCase):
+    def test_the_callers_environment_changes_nothing(self):
+        with tempfile.TemporaryDirectory(prefix="veltrane-clean-") as clean, \
+                tempfile.TemporaryDirectory(prefix="veltrane-hostile-") as hostile:
+            expected, expected_mode = release(clean, {"PATH": os.environ["PATH"]}, 0o022)
+            data, mode = release(hostile, hostile_environment(hostile), 0o077)
+            first_difference = next((i for i, (a, b) in enumerate(zip(data, expected)) if a != b), None)
+            self.assertEqual((len(data), first_difference, oct(mode)), (len(expected), None, oct(expected_mode)))
+
+
+def main():
+    global preset, cxx, windres
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    preset, cxx, windres = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
