@@ -90,10 +90,11 @@ class Program:
         shown = poll(lambda: self.process.poll() is not None or
                      [w for w in find_windows(TITLE, "--onlyvisible") if w not in others])
         if shown is True or len(shown) != 1:
+            output = self.read_output()
             self.kill()
             raise AssertionError("expected one new window titled %r, saw %s; its output:\n%s" % (
                 TITLE, "none before the program ended with exit code %d" % self.process.returncode
-                if shown is True else shown, self.read_output()))
+                if shown is True else shown, output))
         self.window = shown[0]
         # Wine may run the program in a Unix process of its own behind the one started here.
         pid = xdotool("getwindowpid", self.window).strip()
@@ -131,3 +132,4 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
+        self.output.close()
