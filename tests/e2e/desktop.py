@@ -90,7 +90,8 @@ class Program:
         shown = poll(lambda: self.process.poll() is not None or
                      [w for w in find_windows(TITLE, "--onlyvisible") if w not in others])
         if shown is True or len(shown) != 1:
-            output = self.read_output()
+            self.output.seek(0)
+            output = self.output.read().decode(errors="replace")
             self.kill()
             raise AssertionError("expected one new window titled %r, saw %s; its output:\n%s" % (
                 TITLE, "none before the program ended with exit code %d" % self.process.returncode
@@ -102,11 +103,6 @@ class Program:
 
     def geometry(self):
         return window_geometry(self.window)
-
-    def read_output(self):
-        """What the program and Wine have written so far."""
-        self.output.seek(0)
-        return self.output.read().decode(errors="replace")
 
     def wait(self):
         """The exit code, once the program has ended by itself."""
