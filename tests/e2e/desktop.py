@@ -9,10 +9,13 @@ Needs an X screen with the project's Wine prefix, in which Wine draws the window
 import os
 import signal
 import subprocess
+import tempfile
 import time
 
 TITLE = "Veltrane 0.2"
 WAIT = 10.0  # seconds: the longest any step may take to show
+# Wine's errors, from every part of it, on the program's output: what says why a start failed.
+WINEDEBUG = "-all,err+all"
 
 
 def poll(probe, timeout=WAIT, interval=0.05):
@@ -77,16 +80,22 @@ class Program:
         """Starts command; its window is the one window titled TITLE that shows and is not
         among others."""
         self.window_pid = None
-        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The program's and Wine's output, in the working folder (the build's, under CTest),
+        # for the message of a start that fails.
+        self.output = tempfile.TemporaryFile(dir=os.getcwd(), prefix="program-", suffix=".log")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.output,
+                                        stderr=subprocess.STDOUT,
+                                        env=dict(os.environ, WINEDEBUG=WINEDEBUG))
         # The window exists hidden while it is being sized and placed; it shows when done.
         shown = poll(lambda: self.process.poll() is not None or
                      [w for w in find_windows(TITLE, "--onlyvisible") if w not in others])
         if shown is True or len(shown) != 1:
+            self.output.seek(0)
+            output = self.output.read().decode(errors="replace")
             self.kill()
-            raise AssertionError("expected one new window titled %r, saw %s" % (
+            raise AssertionError("expected one new window titled %r, saw %s; its output:\n%s" % (
                 TITLE, "none before the program ended with exit code %d" % self.process.returncode
-                if shown is True else shown))
+                if shown is True else shown, output))
         self.window = shown[0]
         # Wine may run the program in a Unix process of its own behind the one started here.
         pid = xdotool("getwindowpid", self.window).strip()
@@ -119,3 +128,4 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
+        self.output.close()

@@ -2,11 +2,13 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """The real veltrane.exe under Wine on high-DPI screens, in either of Wine's ways: Wine 8
-hands the program the DPI, and its menu bar wraps; Wine 10, as Windows does, draws the
-window of a program that is not DPI aware at DPI/96 of its size, smoothed. Either way the
-whole board shows below the menu bar, framed below as beside, the window is centred by its
-size, the cells read as lit, dark or dotted, and a click on every cell of the bottom row
-reaches that cell. Which way applies is measured on the screen.
+hands the program the DPI, and its menu bar wraps to a second row of titles; Wine 10, as
+Windows does, draws the window of a program that is not DPI aware at DPI/96 of its size,
+smoothed. Either way the whole board shows below the menu bar, the client area ends with the
+board's last row to one board pixel, as measured on the screen through the scale, the board
+is framed below as beside, the window is centred by its size, the cells read as lit, dark or
+dotted, and a click on every cell of the bottom row reaches that cell. Which way applies is
+measured on the screen.
 
 Usage: test_dpi.py WINE_RUN EXE PREFIX [unittest arguments]
 
@@ -20,14 +22,26 @@ import sys
 import unittest
 
 from desktop import Screenshot, poll
-from test_window import CELL, CENTRE_DOTS, ProgramTestCase, reddish
+from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase, reddish
 
 # 150 % and 200 %. Unscaled, the menu bar wraps to two rows at the board's width, and at
 # 200 % the caption's buttons also make the system's smallest window wider than the board's.
 DPIS = ((144, False), (192, True))
 BOTTOM_ROW = range(20, 25)
-# Caption, one row of menu bar and frame above the client area at 96 DPI take 41 pixels.
-ONE_MENU_ROW = 41
+# The last grid line across the board, from which its bottom edge is measured.
+LAST_LINE = BOARD - CELL
+# A menu title's letters stand this many screen pixels tall at least, at 144 DPI and more.
+LETTERS = 6
+
+
+def redness(pixel):
+    red, green, blue = pixel
+    return max(0, red - max(green, blue))
+
+
+def brightness(pixel):
+    """Dark for the cells' black and the grid's red alike, bright for the frame's greys."""
+    return min(pixel)
 
 
 class HighDpiTest(ProgramTestCase):
@@ -79,6 +93,63 @@ class HighDpiTest(ProgramTestCase):
         self.assertAlmostEqual(measured, scale, delta=0.02, msg="the board is drawn at %.3f times" % measured)
         return scale
 
+    def board_bottom(self, shot, column):
+        """Where the client area ends below the board, in board pixels from the board's top,
+        as the screen shows it down the given column through the bottom row of cells: the
+        middle of the rise from the dark of the cells and the grid to the bright frame below,
+        placed through the scale from the middle of the last grid line across the board."""
+        _, y, _, height = self.program.geometry()
+        near = self.screen(0, LAST_LINE)[1]
+        rows = range(near - 2 * int(self.scale) - 1, near + 2 * int(self.scale) + 2)
+        weights = [redness(shot.pixel(column, row)) for row in rows]
+        self.assertGreater(sum(weights), 0, "no grid line across the board at row %d" % near)
+        line = sum((row + 0.5) * weight for row, weight in zip(rows, weights)) / sum(weights)
+
+        def board_row(screen_row):
+            return LAST_LINE + 0.5 + (screen_row - line) / self.scale
+
+        below = range(self.screen(0, LAST_LINE + CELL // 2)[1], y + height)
+        levels = [brightness(shot.pixel(column, row)) for row in below]
+        half = max(levels) / 2
+        self.assertGreater(half, 0, "no frame below the board")
+        rise = next(i for i, level in enumerate(levels) if level >= half)
+        self.assertGreater(rise, 0, "the frame reaches the middle of the bottom row of cells")
+        before, after = levels[rise - 1], levels[rise]
+        return board_row(below[rise] - 0.5 + (half - before) / (after - before))
+
+    def assertBoardEndsTheClientArea(self):
+        """The client area ends with the board's last row, to a board pixel, in every column
+        of the bottom row: one row more would show the grid line below the board, one fewer
+        the frame where the last row should be."""
+        shot = Screenshot()
+        for index in BOTTOM_ROW:
+            column = self.screen_point(index)[0]
+            self.assertAlmostEqual(self.board_bottom(shot, column), BOARD, delta=0.5,
+                                   msg="where the client area ends, in board pixels below the "
+                                       "board's top, down screen column %d" % column)
+
+    def menu_rows(self, shot):
+        """The rows of menu titles between the caption and the board: runs of screen rows in
+        which letters show, dark on the bar, at least LETTERS tall."""
+        x, y, width, _ = self.program.geometry()
+        border = self.left - x
+        inner_right = x + width - border - 1
+        caption_colour = shot.pixel(inner_right, y + border)
+        caption_bottom = y + border
+        while shot.pixel(inner_right, caption_bottom) == caption_colour:
+            caption_bottom += 1
+        runs, start = [], None
+        for row in range(caption_bottom, self.top + 1):
+            letters = sum(1 for column in range(self.left, inner_right)
+                          if max(shot.pixel(column, row)) < 100) >= 2
+            if letters and start is None:
+                start = row
+            elif not letters and start is not None:
+                if row - start >= LETTERS:
+                    runs.append((start, row))
+                start = None
+        return runs
+
     def test_the_whole_board_shows_centred_and_answers_every_bottom_cell(self):
         for dpi, wider in DPIS:
             with self.subTest(dpi=dpi):
@@ -88,10 +159,12 @@ class HighDpiTest(ProgramTestCase):
                 self.scale = self.measure_scale(dpi)
                 print("%d DPI: the window is %s" % (dpi, "scaled by %g" % self.scale if self.scale != 1
                                                     else "not scaled"), file=sys.stderr)
-                if self.scale == 1:
-                    # The DPI took: the menu bar wraps.
-                    self.assertGreater(self.top - self.program.geometry()[1], ONE_MENU_ROW + 10)
                 self.assertBoard()
+                if self.scale == 1:
+                    # The DPI took: the menu bar wraps to a second row of titles.
+                    rows = self.menu_rows(Screenshot())
+                    self.assertEqual(len(rows), 2, "rows of menu titles at %s" % rows)
+                self.assertBoardEndsTheClientArea()
                 self.assertPlaced(wider and self.scale == 1)
                 self.click(12)
                 self.assertBoard({12}, CENTRE_DOTS)
