@@ -117,11 +117,13 @@ class Program:
 
     def kill(self):
         # The program's own process, unless it has ended already and its number may have
-        # gone to another; then the launcher.
+        # gone to another; then the launcher. A Wine process, since in a checkout named
+        # veltrane every command line of the test names it.
         if self.window_pid is not None:
             try:
+                wine = os.path.basename(os.readlink("/proc/%d/exe" % self.window_pid)).startswith("wine")
                 with open("/proc/%d/cmdline" % self.window_pid, "rb") as cmdline:
-                    if b"veltrane" in cmdline.read():
+                    if wine and b"veltrane" in cmdline.read():
                         os.kill(self.window_pid, signal.SIGKILL)
             except OSError:
                 pass
