@@ -22,7 +22,7 @@ import sys
 import unittest
 
 from desktop import Screenshot, poll
-from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase, reddish
+from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase, reddish, redness
 
 # 150 % and 200 %. Unscaled, the menu bar wraps to two rows at the board's width, and at
 # 200 % the caption's buttons also make the system's smallest window wider than the board's.
@@ -32,11 +32,6 @@ BOTTOM_ROW = range(20, 25)
 LAST_LINE = BOARD - CELL
 # A menu title's letters stand this many screen pixels tall at least, at 144 DPI and more.
 LETTERS = 6
-
-
-def redness(pixel):
-    red, green, blue = pixel
-    return max(0, red - max(green, blue))
 
 
 def brightness(pixel):

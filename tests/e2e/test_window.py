@@ -58,10 +58,15 @@ def expected_pixel(px, py, lit, dots, margin=0):
     return {GREEN, base} if not margin else None
 
 
+def redness(pixel):
+    """How far red stands above the pixel's other colours, 0 where it does not."""
+    red, green, blue = pixel
+    return max(0, red - max(green, blue))
+
+
 def reddish(pixel):
     """A grid line's colour, or a blend of it with a neighbour's, as smoothing leaves it."""
-    red, green, blue = pixel
-    return red - max(green, blue) >= 60
+    return redness(pixel) >= 60
 
 
 class ProgramTestCase(unittest.TestCase):
