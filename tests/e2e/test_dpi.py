@@ -5,10 +5,11 @@
 hands the program the DPI, and its menu bar wraps to a second row of titles; Wine 10, as
 Windows does, draws the window of a program that is not DPI aware at DPI/96 of its size,
 smoothed. Either way the whole board shows below the menu bar, the client area ends with the
-board's last row to one board pixel, as measured on the screen through the scale, the board
-is framed below as beside, the window is centred by its size, the cells read as lit, dark or
-dotted, and a click on every cell of the bottom row reaches that cell. Which way applies is
-measured on the screen.
+board's last row and, unless the system's smallest window is wider, with its last column, to
+one board pixel, as measured on the screen through the scale, the board is framed below as
+beside, the window is centred by its size, the cells read as lit, dark or dotted, and a click
+on every cell of the bottom row reaches that cell. Which way applies is measured on the
+screen.
 
 Usage: test_dpi.py WINE_RUN EXE PREFIX [unittest arguments]
 
@@ -28,7 +29,8 @@ from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase, reddish, redn
 # 200 % the caption's buttons also make the system's smallest window wider than the board's.
 DPIS = ((144, False), (192, True))
 BOTTOM_ROW = range(20, 25)
-# The last grid line across the board, from which its bottom edge is measured.
+RIGHT_COLUMN = range(4, 25, 5)
+# The last grid line across the board, from which its bottom and right edges are measured.
 LAST_LINE = BOARD - CELL
 # A menu title's letters stand this many screen pixels tall at least, at 144 DPI and more.
 LETTERS = 6
@@ -88,40 +90,51 @@ class HighDpiTest(ProgramTestCase):
         self.assertAlmostEqual(measured, scale, delta=0.02, msg="the board is drawn at %.3f times" % measured)
         return scale
 
-    def board_bottom(self, shot, column):
-        """Where the client area ends below the board, in board pixels from the board's top,
-        as the screen shows it down the given column through the bottom row of cells: the
-        middle of the rise from the dark of the cells and the grid to the bright frame below,
+    def board_end(self, shot, axis, across):
+        """Where the client area ends past the board, in board pixels from the board's top
+        (axis 1, down screen column across) or from its left (axis 0, along screen row
+        across), as the screen shows it through the last row or column of cells: the middle
+        of the rise from the dark of the cells and the grid to the bright frame beyond,
         placed through the scale from the middle of the last grid line across the board."""
-        _, y, _, height = self.program.geometry()
-        near = self.screen(0, LAST_LINE)[1]
-        rows = range(near - 2 * int(self.scale) - 1, near + 2 * int(self.scale) + 2)
-        weights = [redness(shot.pixel(column, row)) for row in rows]
-        self.assertGreater(sum(weights), 0, "no grid line across the board at row %d" % near)
-        line = sum((row + 0.5) * weight for row, weight in zip(rows, weights)) / sum(weights)
+        x, y, width, height = self.program.geometry()
 
-        def board_row(screen_row):
-            return LAST_LINE + 0.5 + (screen_row - line) / self.scale
+        def pixel(along):
+            return shot.pixel(*((along, across) if axis == 0 else (across, along)))
 
-        below = range(self.screen(0, LAST_LINE + CELL // 2)[1], y + height)
-        levels = [brightness(shot.pixel(column, row)) for row in below]
+        # The board's pixels are square, so one board coordinate serves both screen axes.
+        near = self.screen(LAST_LINE, LAST_LINE)[axis]
+        lines = range(near - 2 * int(self.scale) - 1, near + 2 * int(self.scale) + 2)
+        weights = [redness(pixel(along)) for along in lines]
+        self.assertGreater(sum(weights), 0, "no grid line across the board at %d" % near)
+        line = sum((along + 0.5) * weight for along, weight in zip(lines, weights)) / sum(weights)
+
+        def board_pixels(along):
+            return LAST_LINE + 0.5 + (along - line) / self.scale
+
+        beyond = range(self.screen(LAST_LINE + CELL // 2, LAST_LINE + CELL // 2)[axis],
+                       (x + width, y + height)[axis])
+        levels = [brightness(pixel(along)) for along in beyond]
         half = max(levels) / 2
-        self.assertGreater(half, 0, "no frame below the board")
+        self.assertGreater(half, 0, "no frame beyond the board")
         rise = next(i for i, level in enumerate(levels) if level >= half)
-        self.assertGreater(rise, 0, "the frame reaches the middle of the bottom row of cells")
+        self.assertGreater(rise, 0, "the frame reaches the middle of the last cells")
         before, after = levels[rise - 1], levels[rise]
-        return board_row(below[rise] - 0.5 + (half - before) / (after - before))
+        return board_pixels(beyond[rise] - 0.5 + (half - before) / (after - before))
 
-    def assertBoardEndsTheClientArea(self):
-        """The client area ends with the board's last row, to a board pixel, in every column
-        of the bottom row: one row more would show the grid line below the board, one fewer
-        the frame where the last row should be."""
+    def assertBoardEndsTheClientArea(self, wider):
+        """The client area ends with the board's last row and its last column, to a board
+        pixel, through every cell along them: one pixel more would show the grid line past
+        the board, one fewer the frame where the last pixels should be. wider: the system's
+        smallest window is wider than the board's, so that only the last row is measured."""
         shot = Screenshot()
-        for index in BOTTOM_ROW:
-            column = self.screen_point(index)[0]
-            self.assertAlmostEqual(self.board_bottom(shot, column), BOARD, delta=0.5,
-                                   msg="where the client area ends, in board pixels below the "
-                                       "board's top, down screen column %d" % column)
+        edges = [(1, self.screen_point(index)[0]) for index in BOTTOM_ROW]
+        if not wider:
+            edges += [(0, self.screen_point(index)[1]) for index in RIGHT_COLUMN]
+        for axis, across in edges:
+            self.assertAlmostEqual(self.board_end(shot, axis, across), BOARD, delta=0.5,
+                                   msg="where the client area ends past the board's last %s, "
+                                       "in board pixels, at screen %s %d"
+                                       % (("column", "row")[axis], ("row", "column")[axis], across))
 
     def menu_rows(self, shot):
         """The rows of menu titles between the caption and the board: runs of screen rows in
@@ -146,7 +159,7 @@ class HighDpiTest(ProgramTestCase):
         return runs
 
     def test_the_whole_board_shows_centred_and_answers_every_bottom_cell(self):
-        for dpi, wider in DPIS:
+        for dpi, caption_wider in DPIS:
             with self.subTest(dpi=dpi):
                 self.set_dpi(dpi)
                 self.scale = 1
@@ -159,8 +172,9 @@ class HighDpiTest(ProgramTestCase):
                     # The DPI took: the menu bar wraps to a second row of titles.
                     rows = self.menu_rows(Screenshot())
                     self.assertEqual(len(rows), 2, "rows of menu titles at %s" % rows)
-                self.assertBoardEndsTheClientArea()
-                self.assertPlaced(wider and self.scale == 1)
+                wider = caption_wider and self.scale == 1
+                self.assertBoardEndsTheClientArea(wider)
+                self.assertPlaced(wider)
                 self.click(12)
                 self.assertBoard({12}, CENTRE_DOTS)
                 self.click(12)
