@@ -103,10 +103,10 @@ class HighDpiTest(ProgramTestCase):
 
         # The board's pixels are square, so one board coordinate serves both screen axes.
         near = self.screen(LAST_LINE, LAST_LINE)[axis]
-        lines = range(near - 2 * int(self.scale) - 1, near + 2 * int(self.scale) + 2)
-        weights = [redness(pixel(along)) for along in lines]
+        around = range(near - 2 * int(self.scale) - 1, near + 2 * int(self.scale) + 2)
+        weights = [redness(pixel(along)) for along in around]
         self.assertGreater(sum(weights), 0, "no grid line across the board at %d" % near)
-        line = sum((along + 0.5) * weight for along, weight in zip(lines, weights)) / sum(weights)
+        line = sum((along + 0.5) * weight for along, weight in zip(around, weights)) / sum(weights)
 
         def board_pixels(along):
             return LAST_LINE + 0.5 + (along - line) / self.scale
