@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""The release job's notes: the changelog's section for the tag's version, and a failure
-when the tag is not the sources' version or the changelog has nothing for it.
+"""The release job's notes: the changelog's section for the tag's version, dated or not,
+without its part for developers, and a failure when the tag is not the sources' version or
+the changelog has nothing for its users.
 
 Usage: test_release_notes.py VERSION [unittest arguments]
 
@@ -19,9 +20,10 @@ import release_build
 SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release_notes.py")
 CHANGELOG = """# Changelog
 
-## [Unreleased]
+## [0.3] - Unreleased
 
-## [0.3] - 2027-01-02
+### For developers
+- A test.
 
 ### Fixed
 - A fix.
@@ -29,8 +31,13 @@ CHANGELOG = """# Changelog
 ## [0.2] - 2026-12-18
 The first release.
 
+### For developers
+- A script.
+
 ## [0.1] - 2026-01-01
 
+### For developers
+- A build.
 """
 
 version = None
