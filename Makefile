@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-# The front door: `make test` installs what is missing, builds every preset and runs every suite.
+# The front door. Bare `make` lists the targets, as `make help` does, and installs nothing.
+.DEFAULT_GOAL := help
 PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
@@ -10,7 +11,24 @@ FUZZ_SECONDS := 600
 preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record
+.PHONY: help deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record
+
+# Each target and what it does; * marks those that install what is missing first.
+help:
+	@echo 'make TARGET, where TARGET is one of:'
+	@echo '  run               * build the x64 program and start it under Wine'
+	@echo '  test              * build every configuration and run every suite'
+	@echo '  build             * build every configuration'
+	@echo '  dist              * make the release of the committed HEAD in dist/'
+	@echo '  bench             * the solver and the Windows program against their floors'
+	@echo '  fuzz              * a longer fuzzing run of the core (FUZZ_SECONDS=$(FUZZ_SECONDS))'
+	@echo '  gtest-package     * the x64 suites against GoogleTest as an installed package'
+	@echo '  lint              * check the CI workflow (actionlint) and every file'"'"'s license (reuse)'
+	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
+	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
+	@echo '  deps              install with apt-get the packages that building and testing use'
+	@echo '  help              this list, as bare make shows it'
+	@echo '* installs packages with apt-get, as root or with sudo. docs/developing.md says more.'
 
 deps:
 	@scripts/install-deps

@@ -4,6 +4,7 @@
 
 #include "resource_ids.h"
 #include "solver_window.h"
+#include "veltrane_version.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int SolverWindow::run(HINSTANCE instance, HINSTANCE, LPSTR, int)
     context = this;
     handler = dispatch;
     // Without a window no WM_QUIT could ever arrive, so the loop would never end.
-    if (!create("Veltrane 0.2", nullptr, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0))
+    if (!create("Veltrane " VELTRANE_VERSION, nullptr, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0))
         return failureExitCode;
     // Attached before sizing: the client size counts a menu bar only once there is one.
     SetMenu(hwnd, LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU)));

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""Prints the release notes for the tag TAG: the section of CHANGELOG.md for its version.
-Fails when TAG is not "v" and the version of the sources (the project() of CMakeLists.txt),
-or when the changelog has no notes for that version.
+"""Prints the release notes for the tag TAG: the section of CHANGELOG.md for its version,
+without its "For developers" part, which speaks to those who build and test Veltrane, not to
+those who use it. Fails when TAG is not "v" and the version of the sources (the project() of
+CMakeLists.txt), or when the changelog has no notes for that version.
 
 Usage: release_notes.py TAG [SOURCE]
 
@@ -24,8 +25,11 @@ def notes(tag, source):
         sections = re.split(r"^## ", f.read(), flags=re.M)
     for section in sections[1:]:
         heading, _, body = section.partition("\n")
-        if heading.startswith("[" + version + "]") and body.strip():
-            return body.strip() + "\n"
+        if heading.startswith("[" + version + "]"):
+            parts = re.split(r"^(?=### )", body, flags=re.M)
+            body = "".join(part for part in parts if not part.startswith("### For developers"))
+            if body.strip():
+                return body.strip() + "\n"
     sys.exit(f"release_notes: CHANGELOG.md has no notes for {version}")
 
 

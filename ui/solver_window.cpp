@@ -4,6 +4,7 @@
 
 #include "resource_ids.h"
 #include "solver.h"
+#include "veltrane_version.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int dotPenWidth = 2;
 
 constexpr const char* aboutText =
     "Veltrane - A Lights Out Solver\r\n"
-    "Version 0.2\r\n"
+    "Version " VELTRANE_VERSION "\r\n"
     "Free software, without any warranty.\r\n"
     "Questions and reports: Veltrane project";
 constexpr const char* aboutCaption = "About Veltrane";

@@ -4,7 +4,7 @@
 screen's pixels through ImageMagick.
 
 Needs an X screen with the project's Wine prefix, in which Wine draws the window frames
-(scripts/with-display).
+(scripts/with-display), and the program's version in VELTRANE_VERSION, which CTest sets.
 """
 import os
 import signal
@@ -12,7 +12,7 @@ import subprocess
 import tempfile
 import time
 
-TITLE = "Veltrane 0.2"
+TITLE = "Veltrane " + os.environ["VELTRANE_VERSION"]
 WAIT = 10.0  # seconds: the longest any step may take to show
 # Wine's errors, from every part of it, on the program's output: what says why a start failed.
 WINEDEBUG = "-all,err+all"

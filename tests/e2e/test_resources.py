@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: MIT
 """The built veltrane.exe as a file: its resources, its icon, its subsystem and imports.
 
-Usage: test_resources.py EXE OBJDUMP BITS [unittest arguments]
+Usage: test_resources.py EXE OBJDUMP BITS VERSION [unittest arguments]
 
-BITS is 32 or 64. Resources are read from the file by pe_resources, then parsed field by field.
+BITS is 32 or 64; VERSION is the project's. Resources are read from the file by pe_resources,
+then parsed field by field.
 """
 import os
 import struct
@@ -29,20 +30,9 @@ MENU = [
     ("&View", [("&Solution", 6004)]),
     ("&Help", [("&About Veltrane...", 6005)]),
 ]
-VERSION_STRINGS = [
-    ("CompanyName", ""),
-    ("FileVersion", "0.2"),
-    ("FileDescription", "A Lights Out Solver"),
-    ("InternalName", ""),
-    ("LegalCopyright", "Copyright (C) 2026 the Veltrane developers"),
-    ("LegalTrademarks", ""),
-    ("OriginalFilename", "veltrane.exe"),
-    ("ProductName", "veltrane"),
-    ("ProductVersion", "0.2"),
-]
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
 
-exe = objdump = bits = None
+exe = objdump = bits = version = None
 
 
 def resource(kind, name):
@@ -120,10 +110,13 @@ class ResourceTest(unittest.TestCase):
         key, fixed, children, _ = version_node(resource(RT_VERSION, 1), 0)
         self.assertEqual(key, "VS_VERSION_INFO")
         fields = struct.unpack("<13I", fixed)
+        # 0.2 is 0.2.0.0, each half of it a 32-bit number of two 16-bit ones.
+        major, minor, patch, tweak = (list(map(int, version.split("."))) + [0] * 4)[:4]
+        numbers = (major << 16 | minor, patch << 16 | tweak)
         self.assertEqual(fields, (
             0xFEEF04BD, 0x00010000,   # signature, structure version
-            0x00000002, 0x00000000,   # file version 0.2.0.0
-            0x00000002, 0x00000000,   # product version 0.2.0.0
+            *numbers,                 # file version
+            *numbers,                 # product version
             0, 0,                     # flags mask, flags
             0, 1, 0,                  # VOS_UNKNOWN, VFT_APP, subtype
             0, 0))                    # date
@@ -132,7 +125,17 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual([table[0] for table in tables], ["080904E4"])
         strings = [(name, value.decode("utf-16-le").rstrip("\0"))
                    for name, value, _, _ in tables[0][2]]
-        self.assertEqual(strings, VERSION_STRINGS)
+        self.assertEqual(strings, [
+            ("CompanyName", ""),
+            ("FileVersion", version),
+            ("FileDescription", "A Lights Out Solver"),
+            ("InternalName", ""),
+            ("LegalCopyright", "Copyright (C) 2026 the Veltrane developers"),
+            ("LegalTrademarks", ""),
+            ("OriginalFilename", "veltrane.exe"),
+            ("ProductName", "veltrane"),
+            ("ProductVersion", version),
+        ])
         variables = children[1][2]
         self.assertEqual([(name, value) for name, value, _, _ in variables],
                          [("Translation", struct.pack("<HH", 0x0809, 1252))])
@@ -212,11 +215,11 @@ class IconTest(unittest.TestCase):
 
 
 def main():
-    global exe, objdump, bits
-    if len(sys.argv) < 4:
+    global exe, objdump, bits, version
+    if len(sys.argv) < 5:
         sys.exit(__doc__.strip())
-    exe, objdump, bits = sys.argv[1:4]
-    unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2)
+    exe, objdump, bits, version = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -5,12 +5,12 @@
 program when they find one. Built by such a toolchain, the program still carries only its
 own four resources.
 
-Usage: test_default_manifest.py TOOLCHAIN WINDRES CXX OBJDUMP BITS [unittest arguments]
+Usage: test_default_manifest.py TOOLCHAIN WINDRES CXX OBJDUMP BITS VERSION [unittest arguments]
 
 TOOLCHAIN is the name of a cross build's toolchain file in cmake/, whose compilers have no
 default-manifest.o: the test then links a stand-in for one. It is "none" for a build on
 Windows itself, whose toolchain (MSYS2's) has its own. The others are the build's resource
-compiler, C++ compiler and objdump, and its word size.
+compiler, C++ compiler and objdump, its word size and the project's version.
 """
 import os
 import subprocess
@@ -30,7 +30,7 @@ MANIFEST = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0"/>\n')
 RT_MANIFEST = 24
 
-toolchain = windres = cxx = objdump = bits = None
+toolchain = windres = cxx = objdump = bits = version = None
 
 
 def resource_types(exe):
@@ -69,15 +69,15 @@ class DefaultManifest(unittest.TestCase):
         # every folder given with -B.
         exe = release_build.build(os.path.join(self.folder.name, "program"), (toolchain, windres, cxx),
                                   *["-DCMAKE_CXX_STANDARD_LIBRARIES=" + flag for flag in self.stand_in])
-        subprocess.run([sys.executable, RESOURCE_TEST, exe, objdump, bits], check=True)
+        subprocess.run([sys.executable, RESOURCE_TEST, exe, objdump, bits, version], check=True)
 
 
 def main():
-    global toolchain, windres, cxx, objdump, bits
-    if len(sys.argv) < 6:
+    global toolchain, windres, cxx, objdump, bits, version
+    if len(sys.argv) < 7:
         sys.exit(__doc__)
-    toolchain, windres, cxx, objdump, bits = sys.argv[1:6]
-    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
+    toolchain, windres, cxx, objdump, bits, version = sys.argv[1:7]
+    unittest.main(argv=[sys.argv[0], *sys.argv[7:]], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""The release job's notes: the changelog's section for the tag's version, and a failure
-when the tag is not the sources' version or the changelog has nothing for it.
+"""The release job's notes: the changelog's section for the tag's version, dated or not,
+without its part for developers, and a failure when the tag is not the sources' version or
+the changelog has nothing for its users. The project's own changelog gives such notes for its
+newest section.
 
-Usage: test_release_notes.py VERSION [unittest arguments]
-
-VERSION is the sources' version.
+Usage: test_release_notes.py [unittest arguments]
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -19,9 +20,10 @@ import release_build
 SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release_notes.py")
 CHANGELOG = """# Changelog
 
-## [Unreleased]
+## [0.3] - Unreleased
 
-## [0.3] - 2027-01-02
+### For developers
+- A test.
 
 ### Fixed
 - A fix.
@@ -29,22 +31,36 @@ CHANGELOG = """# Changelog
 ## [0.2] - 2026-12-18
 The first release.
 
+### For developers
+- A script.
+
 ## [0.1] - 2026-01-01
 
+### For developers
+- A build.
 """
 
-version = None
 
-
-def release_notes(tag, source):
-    return subprocess.run([sys.executable, SCRIPT, tag, source], capture_output=True, text=True)
+def release_notes(tag, sources_version, changelog):
+    """release_notes.py run on sources of that version with that changelog."""
+    with tempfile.TemporaryDirectory() as source:
+        with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
+            f.write(f"project(Veltrane VERSION {sources_version} LANGUAGES CXX)\n")
+        with open(os.path.join(source, "CHANGELOG.md"), "w", encoding="utf-8") as f:
+            f.write(changelog)
+        return subprocess.run([sys.executable, SCRIPT, tag, source], capture_output=True, text=True)
 
 
 class ReleaseNotes(unittest.TestCase):
-    def test_the_sources_own_version_has_notes(self):
-        run = release_notes("v" + version, release_build.SOURCE)
+    def test_the_changelogs_newest_section_gives_notes_for_users(self):
+        # Its version need not be the sources' yet: the release job checks that at the tag.
+        with open(os.path.join(release_build.SOURCE, "CHANGELOG.md"), encoding="utf-8") as f:
+            changelog = f.read()
+        newest = re.search(r"^## \[([^\]]+)\]", changelog, re.M).group(1)
+        run = release_notes("v" + newest, newest, changelog)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertNotRegex(run.stdout, r"(?m)^## ")
+        self.assertNotIn("For developers", run.stdout)
         self.assertTrue(run.stdout.strip())
 
     def test_notes_and_failures_by_tag_and_version(self):
@@ -59,25 +75,13 @@ class ReleaseNotes(unittest.TestCase):
             ("v0.4", "0.4", "CHANGELOG.md has no notes for 0.4"),
         ]
         for tag, sources_version, expected in cases:
-            with self.subTest(tag=tag, sources=sources_version), tempfile.TemporaryDirectory() as source:
-                with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
-                    f.write(f"project(Veltrane VERSION {sources_version} LANGUAGES CXX)\n")
-                with open(os.path.join(source, "CHANGELOG.md"), "w") as f:
-                    f.write(CHANGELOG)
-                run = release_notes(tag, source)
+            with self.subTest(tag=tag, sources=sources_version):
+                run = release_notes(tag, sources_version, CHANGELOG)
                 if expected.startswith(("the tag", "CHANGELOG")):
                     self.assertEqual((run.returncode, run.stdout, run.stderr), (1, "", "release_notes: " + expected + "\n"))
                 else:
                     self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
 
 
-def main():
-    global version
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    version = sys.argv[1]
-    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)

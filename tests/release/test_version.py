@@ -1,54 +1,33 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""Every place where the program states its version agrees with project(Veltrane VERSION ...):
-the version block's numbers and strings, the window's title and the About text, and the
-version and the programs' file names that THIRD-PARTY-NOTICES.txt states. They are written out
-in the sources, so that the program's bytes do not depend on how CMake passes a definition.
+"""The built program states the project's version, from project() in CMakeLists.txt, where a
+user sees it: in the window's title and in the About text. The version block's numbers and
+strings are checked against the same version by tests/e2e/test_resources.py.
 
-Usage: test_version.py VERSION [unittest arguments]
+Usage: test_version.py EXE VERSION [unittest arguments]
 """
-import os
-import re
 import sys
 import unittest
 
-import release_build
-
-version = None
-
-
-def read(relative):
-    with open(os.path.join(release_build.SOURCE, relative), encoding="utf-8") as f:
-        return f.read()
-
-
-# Each place: a file, and a pattern whose first group is the version that it states there.
-PLACES = [
-    ("app/veltrane.rc", r"^FILEVERSION (\d+, \d+, \d+, \d+)$"),
-    ("app/veltrane.rc", r"^PRODUCTVERSION (\d+, \d+, \d+, \d+)$"),
-    ("app/veltrane.rc", r'VALUE "FileVersion", "([^"]*)"'),
-    ("app/veltrane.rc", r'VALUE "ProductVersion", "([^"]*)"'),
-    ("app/run.cpp", r'create\("Veltrane ([^"]*)"'),
-    ("ui/solver_window.cpp", r'"Version ([^"\\]*)\\r\\n"'),
-    ("THIRD-PARTY-NOTICES.txt", r"^Veltrane ([^:\s]+): notices"),
-    ("THIRD-PARTY-NOTICES.txt", r"\bveltrane-(\S+)-x64\.exe\b"),
-    ("THIRD-PARTY-NOTICES.txt", r"\bveltrane-(\S+)-x86\.exe\b"),
-]
+exe = version = None
 
 
 class Version(unittest.TestCase):
-    def test_every_place_states_the_projects_version(self):
-        numbers = ", ".join((version.split(".") + ["0"] * 4)[:4])
-        for path, pattern in PLACES:
-            with self.subTest(path=path, pattern=pattern):
-                stated = re.findall(pattern, read(path), re.M)
-                self.assertEqual(len(stated), 1, f"{path} states no version, or more than one, where {pattern} looks")
-                self.assertEqual(stated[0], numbers if "," in stated[0] else version, path)
+    def test_the_title_and_the_about_text_state_the_projects_version(self):
+        with open(exe, "rb") as f:
+            program = f.read()
+        places = {
+            "the title": b"Veltrane %s\0",
+            "the About text": b"Veltrane - A Lights Out Solver\r\nVersion %s\r\n",
+        }
+        for place, text in places.items():
+            with self.subTest(place=place):
+                self.assertEqual(program.count(text % version.encode()), 1, f"{place} of version {version}")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    version = sys.argv[1]
-    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
+    exe, version = sys.argv[1:3]
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)

@@ -12,6 +12,7 @@
 
 #include "canvas.h"
 #include "resource_ids.h"
+#include "veltrane_version.h"
 #include "window_test_support.h"
 
 namespace {
@@ -311,7 +312,7 @@ TEST_F(ShownSolverWindow, AboutShowsAModalQuestionBoxWithOneOkButton)
 
     EXPECT_EQ(result, 0);
     ASSERT_TRUE(seen.found);
-    const std::string firstLines = "Veltrane - A Lights Out Solver\r\nVersion 0.2\r\n";
+    const std::string firstLines = "Veltrane - A Lights Out Solver\r\nVersion " VELTRANE_VERSION "\r\n";
     EXPECT_EQ(seen.text.substr(0, firstLines.size()), firstLines);
     const std::string rest = seen.text.substr(std::min(firstLines.size(), seen.text.size()));
     const auto lineBreak = rest.find("\r\n");
