@@ -14,6 +14,7 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release_notes.py")
@@ -37,7 +38,7 @@ version = None
 
 
 def release_notes(tag, source):
-    return subprocess.run([sys.executable, SCRIPT, tag, source], capture_output=True, text=True)
+    return subprocess.run([sys.executable, "-I", SCRIPT, tag, source], capture_output=True, text=True)
 
 
 class ReleaseNotes(unittest.TestCase):

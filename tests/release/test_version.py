@@ -13,6 +13,7 @@ import re
 import sys
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 version = None
