@@ -2,16 +2,22 @@
 # SPDX-License-Identifier: MIT
 # The resource compiler, windres, in a form that takes any folder.
 enable_language(RC)
-# windres hands its preprocessor one command line with the -I folders unescaped: through the
-# shell by default, or split at its spaces with --use-temp-file, which keeps only a quoted
-# file name whole. So the preprocessor finds the include folders in C_INCLUDE_PATH, one
-# argument that CMake quotes, and windres runs it without a shell. windres itself looks up
-# the files that a script names (its icons) in the script's own folder.
+# windres hands its preprocessor one command line through the shell, with the -I folders and
+# the script's path unescaped. So the preprocessor finds the include folders in
+# C_INCLUDE_PATH, one argument that CMake quotes, and windres-run.cmake names the script by
+# its bare name in its own folder, where windres also finds the files that it names (icons).
 set(CMAKE_INCLUDE_FLAG_RC "C_INCLUDE_PATH=")
 if(CMAKE_HOST_WIN32)
     set(CMAKE_INCLUDE_FLAG_SEP_RC "\;")
 else()
     set(CMAKE_INCLUDE_FLAG_SEP_RC ":")
 endif()
-set(CMAKE_RC_COMPILE_OBJECT
-    "<CMAKE_COMMAND> -E env <INCLUDES> <CMAKE_RC_COMPILER> -O coff --use-temp-file <DEFINES> <FLAGS> <SOURCE> <OBJECT>")
+# A rule's own text reaches the shell as it is: under Ninja, which runs every rule in the
+# build folder, the script goes by its name there.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windres-run.cmake ${CMAKE_BINARY_DIR}/windres-run.cmake COPYONLY)
+if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(veltrane_windres_run windres-run.cmake)
+else()
+    set(veltrane_windres_run ${CMAKE_BINARY_DIR}/windres-run.cmake)
+endif()
+set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_COMMAND> -E env <INCLUDES> <CMAKE_COMMAND> -P ${veltrane_windres_run} <CMAKE_RC_COMPILER> -O coff <DEFINES> <FLAGS> <SOURCE> <OBJECT>")
