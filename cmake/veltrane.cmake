@@ -12,13 +12,7 @@ if(MINGW)
     string(REGEX MATCH "\n\\*endfile:\n[^\n]*" veltrane_endfile "${veltrane_specs}")
     string(REPLACE "%:if-exists(default-manifest.o%s)" "" veltrane_endfile "${veltrane_endfile}")
     file(WRITE ${CMAKE_BINARY_DIR}/no-default-manifest.specs "${veltrane_endfile}\n")
-    # Ninja runs every link in the build folder, and CMake escapes a '$' of a link option
-    # twice for it: the file goes by its name there.
-    if(CMAKE_GENERATOR MATCHES "Ninja")
-        set(veltrane_no_manifest no-default-manifest.specs)
-    else()
-        set(veltrane_no_manifest ${CMAKE_BINARY_DIR}/no-default-manifest.specs)
-    endif()
+    veltrane_build_file(veltrane_no_manifest no-default-manifest.specs)
     # The static runtime, so that every program needs only the system DLLs, cross-built or
     # not (but for the test programs of a shared GoogleTest, below); and no link time in the
     # header, so that one commit always gives the same bytes.

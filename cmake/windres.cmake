@@ -12,12 +12,6 @@ if(CMAKE_HOST_WIN32)
 else()
     set(CMAKE_INCLUDE_FLAG_SEP_RC ":")
 endif()
-# A rule's own text reaches the shell as it is: under Ninja, which runs every rule in the
-# build folder, the script goes by its name there.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windres-run.cmake ${CMAKE_BINARY_DIR}/windres-run.cmake COPYONLY)
-if(CMAKE_GENERATOR MATCHES "Ninja")
-    set(veltrane_windres_run windres-run.cmake)
-else()
-    set(veltrane_windres_run ${CMAKE_BINARY_DIR}/windres-run.cmake)
-endif()
+veltrane_build_file(veltrane_windres_run windres-run.cmake)
 set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_COMMAND> -E env <INCLUDES> <CMAKE_COMMAND> -P ${veltrane_windres_run} <CMAKE_RC_COMPILER> -O coff <DEFINES> <FLAGS> <SOURCE> <OBJECT>")
