@@ -7,7 +7,8 @@ import shutil
 import subprocess
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-NOT_SOURCES = ("build", "dist", ".git", "__pycache__")
+# The checkout's own folders that hold no sources.
+NOT_SOURCES = ("build", "dist", ".git")
 
 
 def read(path):
@@ -19,7 +20,8 @@ def read(path):
 def copy(folder):
     """Copies the sources to folder/src and returns that path."""
     source = os.path.join(folder, "src")
-    shutil.copytree(SOURCE, source, ignore=shutil.ignore_patterns(*NOT_SOURCES))
+    shutil.copytree(SOURCE, source, ignore=lambda folder, names: [
+        name for name in names if name == "__pycache__" or (folder == SOURCE and name in NOT_SOURCES)])
     return source
 
 

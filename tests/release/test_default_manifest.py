@@ -18,11 +18,12 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 E2E_TESTS = os.path.join(release_build.SOURCE, "tests", "e2e")
 # The reader of a program's resources lives beside the resource test.
-sys.path.insert(0, E2E_TESTS)
+sys.path.append(E2E_TESTS)
 import pe_resources
 
 RESOURCE_TEST = os.path.join(E2E_TESTS, "test_resources.py")

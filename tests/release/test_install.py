@@ -14,6 +14,7 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 cmake = build = exe = None

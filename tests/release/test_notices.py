@@ -21,6 +21,7 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import linked_members
 import release_build
 

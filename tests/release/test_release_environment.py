@@ -5,7 +5,9 @@
 environment of whoever runs it: with compiler, linker and resource flags, header and library
 search paths, a compiler launcher and compilers of the same names first on PATH that would
 each change the program, with another locale and time zone and with umask 077, it makes the
-program that it makes from a clean environment, byte for byte and with the same mode.
+program that it makes from a clean environment, byte for byte and with the same mode; and so
+it does in a folder named with every character that a shell, GCC's specs or CMake's files take
+as special. A folder that CMake cannot hold stops the configure, naming the character.
 
 Usage: test_release_environment.py PRESET CXX WINDRES [unittest arguments]
 
@@ -19,6 +21,7 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 RELEASE_BUILD = os.path.join(release_build.SOURCE, "scripts", "release-build")
@@ -75,14 +78,36 @@ def release(folder, env, umask):
     return release_build.read(program), stat.S_IMODE(os.stat(program).st_mode)
 
 
+# Quotes, shell operators, a spec's "%", a comment's "#", a tab and letters beyond ASCII.
+ANY_FOLDER = "veltrane any 'folder' & (x) $HOME %s #1\t\u00fc\u00df-"
+
+
 class ReleaseEnvironment(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with tempfile.TemporaryDirectory(prefix="veltrane-clean-") as clean:
+            cls.expected = release(clean, {"PATH": os.environ["PATH"]}, 0o022)
+
+    def assertSameProgram(self, built):
+        (data, mode), (expected, expected_mode) = built, self.expected
+        first_difference = next((i for i, (a, b) in enumerate(zip(data, expected)) if a != b), None)
+        self.assertEqual((len(data), first_difference, oct(mode)), (len(expected), None, oct(expected_mode)))
+
     def test_the_callers_environment_changes_nothing(self):
-        with tempfile.TemporaryDirectory(prefix="veltrane-clean-") as clean, \
-                tempfile.TemporaryDirectory(prefix="veltrane-hostile-") as hostile:
-            expected, expected_mode = release(clean, {"PATH": os.environ["PATH"]}, 0o022)
-            data, mode = release(hostile, hostile_environment(hostile), 0o077)
-            first_difference = next((i for i, (a, b) in enumerate(zip(data, expected)) if a != b), None)
-            self.assertEqual((len(data), first_difference, oct(mode)), (len(expected), None, oct(expected_mode)))
+        with tempfile.TemporaryDirectory(prefix="veltrane-hostile-") as hostile:
+            self.assertSameProgram(release(hostile, hostile_environment(hostile), 0o077))
+
+    def test_any_folder_gives_the_same_program(self):
+        with tempfile.TemporaryDirectory(prefix=ANY_FOLDER) as folder:
+            self.assertSameProgram(release(folder, {"PATH": os.environ["PATH"]}, 0o022))
+
+    def test_a_folder_that_cmake_cannot_hold_stops_the_configure(self):
+        for char in ";", '"':
+            with self.subTest(char=char), tempfile.TemporaryDirectory(prefix="veltrane-" + char) as folder:
+                run = subprocess.run(["cmake", "-S", release_build.copy(folder), "-B", os.path.join(folder, "out")],
+                                     capture_output=True, text=True)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn(f"has a '{char}' in its path", " ".join(run.stderr.split()))
 
 
 def main():

@@ -15,6 +15,7 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release_notes.py")
@@ -48,7 +49,7 @@ def release_notes(tag, sources_version, changelog):
             f.write(f"project(Veltrane VERSION {sources_version} LANGUAGES CXX)\n")
         with open(os.path.join(source, "CHANGELOG.md"), "w", encoding="utf-8") as f:
             f.write(changelog)
-        return subprocess.run([sys.executable, SCRIPT, tag, source], capture_output=True, text=True)
+        return subprocess.run([sys.executable, "-I", SCRIPT, tag, source], capture_output=True, text=True)
 
 
 class ReleaseNotes(unittest.TestCase):

@@ -24,9 +24,10 @@ import time
 import unittest
 from unittest import mock
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
-sys.path.insert(0, os.path.join(release_build.SOURCE, "scripts"))
+sys.path.append(os.path.join(release_build.SOURCE, "scripts"))
 import source_archive
 
 exe = version = compilers = None

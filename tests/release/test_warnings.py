@@ -16,6 +16,7 @@ import sys
 import tempfile
 import unittest
 
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 # A macro defined twice warns in every source file, with any GCC or clang, whatever the

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""make dist's guards, on a repository of its own made from these sources: it refuses files
+whose changes git status hides and names them; the source archive applies only the commit's
+own attributes, and refuses the checkout's own attributes file by name; and a build that
+fails, for a commit dated ahead of the clock, shows the compiler's own error and where its
+whole log is, and leaves the previous dist/ as it was.
+
+Usage: test_dist.py [unittest arguments]
+"""
+import os
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
+import release_build
+
+MARKDOWN = ("README.md", "CHANGELOG.md", "SECURITY.md")
+
+
+def git(repo, *args, **kwargs):
+    return subprocess.run(["git", "-C", repo, "-c", "user.name=Veltrane", "-c", "user.email=veltrane@invalid",
+                           *args], check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+class Dist(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="veltrane-dist-")
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.repo = release_build.copy(folder.name)
+        git(self.repo, "init", "-q")
+        git(self.repo, "add", "-A")
+        git(self.repo, "commit", "-q", "-m", "Veltrane")
+        # What a previous release left.
+        os.mkdir(os.path.join(self.repo, "dist"))
+        self.previous = os.path.join(self.repo, "dist", "veltrane-previous.txt")
+        with open(self.previous, "w") as f:
+            f.write("the previous release\n")
+
+    def dist(self):
+        return subprocess.run([os.path.join(self.repo, "scripts", "dist")], capture_output=True, text=True)
+
+    def assertKeepsThePreviousRelease(self):
+        self.assertEqual(os.listdir(os.path.join(self.repo, "dist")), ["veltrane-previous.txt"])
+
+    def test_hidden_changes_are_refused_by_name(self):
+        for path, flag in ("README.md", "--assume-unchanged"), ("SECURITY.md", "--skip-worktree"):
+            git(self.repo, "update-index", flag, path)
+            with open(os.path.join(self.repo, path), "a") as f:
+                f.write("A change that git status does not show.\n")
+        self.assertEqual(git(self.repo, "status", "--porcelain"), "")
+        run = self.dist()
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("assume-unchanged or skip-worktree", run.stderr)
+        self.assertEqual([line for line in run.stderr.splitlines() if line in MARKDOWN], ["README.md", "SECURITY.md"])
+        self.assertKeepsThePreviousRelease()
+
+    def source_archive(self):
+        out = tempfile.mkdtemp(dir=self.folder)
+        return subprocess.run([sys.executable, "-I", os.path.join(self.repo, "scripts", "source_archive.py"), "0", out],
+                              capture_output=True, text=True)
+
+    def test_the_archive_applies_only_the_commits_attributes(self):
+        attributes = os.path.join(self.folder, "attributes")
+        with open(attributes, "w") as f:
+            f.write("*.md export-ignore\n")
+        git(self.repo, "config", "core.attributesFile", attributes)
+        run = self.source_archive()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with tarfile.open(run.stdout.strip()) as archive:
+            names = {name.split("/", 1)[1] for name in archive.getnames() if "/" in name}
+        self.assertEqual(set(MARKDOWN) - names, set())
+
+    def test_the_checkouts_own_attributes_file_is_refused_by_name(self):
+        info = os.path.join(self.repo, ".git", "info", "attributes")
+        with open(info, "w") as f:
+            f.write("# comments and blank lines set nothing\n\n")
+        self.assertEqual(self.source_archive().returncode, 0)
+        with open(info, "a") as f:
+            f.write("*.md export-ignore\n")
+        run = self.source_archive()
+        self.assertEqual((run.returncode, run.stdout), (1, ""))
+        self.assertIn(info + " sets attributes", run.stderr)
+
+    def test_a_failing_build_shows_its_error_and_keeps_the_previous_release(self):
+        if subprocess.run([os.path.join(self.repo, "scripts", "toolchain"), "check"], capture_output=True).returncode:
+            self.skipTest("make dist builds only on the toolchain that release/toolchain.txt records")
+        with open(os.path.join(self.repo, "core", "board.cpp"), "a") as f:
+            f.write("#error the build fails here\n")
+        # An hour ahead of the clock: unpacked with the commit's times, the sources would be
+        # newer than the build files that CMake writes, and ninja would stop before compiling.
+        ahead = f"@{int(time.time()) + 3600} +0000"
+        git(self.repo, "commit", "-q", "-am", "Broken", env=dict(os.environ, GIT_AUTHOR_DATE=ahead,
+                                                                GIT_COMMITTER_DATE=ahead))
+        run = self.dist()
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("#error the build fails here", run.stderr)
+        log = run.stderr.rpartition("the whole log is ")[2].strip()
+        with open(log) as f:
+            self.assertIn("#error the build fails here", f.read())
+        self.assertKeepsThePreviousRelease()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
