@@ -10,7 +10,7 @@ FUZZ_SECONDS := 600
 preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record
+.PHONY: deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record clean clean-debian
 
 deps:
 	@scripts/install-deps
@@ -60,3 +60,14 @@ notices-audit:
 # copyright and license, checked with reuse; not part of make test.
 lint:
 	@scripts/lint
+
+# Removes what the builds made under build/, but the chroots of scripts/in-debian, and says so.
+clean:
+	@[ ! -d build ] || find build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
+	@for d in build/debian-*/; do [ ! -d "$$d" ] || echo "clean: left $${d%/} (make clean-debian removes it)"; done
+	@[ ! -d dist ] || echo "clean: left dist/"
+
+# Removes the chroots of scripts/in-debian, whose files belong to the subordinate ids of the
+# user who made them, out of reach of that user's rm.
+clean-debian:
+	@for d in build/debian-*/; do [ ! -d "$$d" ] || scripts/in-debian --remove "$$(basename "$$d" | sed 's/^debian-//')" || exit 1; done
