@@ -11,7 +11,7 @@ FUZZ_SECONDS := 600
 preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: help deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record
+.PHONY: help deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record clean clean-debian
 
 # Each target and what it does; * marks those that install what is missing first.
 help:
@@ -26,6 +26,8 @@ help:
 	@echo '  lint              * check the CI workflow (actionlint) and every file'"'"'s license (reuse)'
 	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
+	@echo '  clean             remove build/, except the Debian chroots; dist/ stays'
+	@echo '  clean-debian      remove the Debian chroots that scripts/in-debian keeps under build/'
 	@echo '  deps              install with apt-get the packages that building and testing use'
 	@echo '  help              this list, as bare make shows it'
 	@echo '* installs packages with apt-get, as root or with sudo. docs/developing.md says more.'
@@ -78,3 +80,14 @@ notices-audit:
 # copyright and license, checked with reuse; not part of make test.
 lint:
 	@scripts/lint
+
+# Removes what the builds made under build/, but the chroots of scripts/in-debian, and says so.
+clean:
+	@[ ! -d build ] || find build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
+	@for d in build/debian-*/; do [ ! -d "$$d" ] || echo "clean: left $${d%/} (make clean-debian removes it)"; done
+	@[ ! -d dist ] || echo "clean: left dist/"
+
+# Removes the chroots of scripts/in-debian, whose files belong to the subordinate ids of the
+# user who made them, out of reach of that user's rm.
+clean-debian:
+	@for d in build/debian-*/; do [ ! -d "$$d" ] || scripts/in-debian --remove "$$(basename "$$d" | sed 's/^debian-//')" || exit 1; done
