@@ -3,9 +3,12 @@
 """Each text of release/licenses/ against the same text where the toolchain's own sources carry
 it, both with comment marks and whitespace folded: mingw-w64's COPYING files, its source files
 and Debian's copyright file of it; GCC's COPYING.RUNTIME and its demangler's source; and the
-copyright file of Debian's cross compiler, which gives GCC's grant in those words."""
+copyright file of Debian's cross compiler, which gives GCC's grant in those words. Imported by
+scripts/notices-audit, which puts linked_members on the path."""
 import os
 import re
+
+import linked_members
 
 # Where each text stands: a tree ("mingw", "gcc" or "compiler-copyright", the installed copyright
 # file of the cross compiler), a file in it, and the first and last words of the text there; or,
@@ -37,12 +40,6 @@ WHERE = {
 COMPILER_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-base"
 
 
-def _comment_free(text):
-    """A source file's text with comment marks and whitespace folded to single spaces."""
-    return " ".join(w for line in text.splitlines()
-                    for w in re.sub(r"^\s*(/\*+|\*+|//|#|;)?", "", line).replace("*/", "").split())
-
-
 def debian_paragraph(text, name):
     """The text of a Debian copyright file's "License: name" paragraph, folded; None when it has none."""
     found = re.search(rf"^License: {re.escape(name)}\n((?:[ \t].*\n?)+)", text, re.M)
@@ -53,7 +50,7 @@ def debian_paragraph(text, name):
 
 def stretch(text, first, last):
     """The folded text from the first words to the last words after them; None when either is missing."""
-    flat = _comment_free(text)
+    flat = " ".join(filter(None, map(linked_members.uncommented, text.splitlines())))
     start = flat.find(first)
     end = flat.find(last, start)
     return flat[start:end + len(last)] if start >= 0 and end >= 0 else None
@@ -78,8 +75,9 @@ def differences(release_licenses, trees):
                 faults.append(f"release/licenses/{file_name}: {tree}'s {path} no longer holds the text where it did")
             elif theirs != ours:
                 at = next((i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b), min(len(ours), len(theirs)))
-                faults.append(f"release/licenses/{file_name} differs from {tree}'s {path} at "
-                              f"{ours[max(0, at - 30):at + 40]!r}, where the sources say {theirs[max(0, at - 30):at + 40]!r}")
+                faults.append(f"release/licenses/{file_name} differs from {tree}'s {path} at"
+                              f" {ours[max(0, at - 30):at + 40]!r}, where the sources say"
+                              f" {theirs[max(0, at - 30):at + 40]!r}")
     return faults
 
 
@@ -91,7 +89,9 @@ def accompanying_notice(mingw, line):
         with open(copyright_file, encoding="utf-8") as f:
             found = re.search(r"^Files: \*\n(Copyright: .*)$", f.read(), re.M)
         theirs = found[1] if found else None
-        return [] if theirs == line else [f"the runtime's copyright line is {line!r}, Debian's copyright file says {theirs!r}"]
+        if theirs == line:
+            return []
+        return [f"the runtime's copyright line is {line!r}, Debian's copyright file says {theirs!r}"]
     with open(os.path.join(mingw, "COPYING"), encoding="utf-8", errors="replace") as f:
         found = re.search(r"^Copyright \([cC]\) [\d, -]+ (by )?(.+)$", f.read(), re.M)
     holder = re.sub(r"^Copyright:? [\d, -]+", "", line)

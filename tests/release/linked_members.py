@@ -39,7 +39,8 @@ LICENSES = {
     "GPL 3 or later, with the GCC Runtime Library Exception 3.1":
         ("The GCC runtime", ("GCC-GPL-3.txt", "GCC-exception-3.1.txt")),
     "GPL 2 or later, with unlimited permission to link": ("The GCC runtime", ("cp-demangle-link-permission.txt",)),
-    "GPL 2 or later, with the exception for a header that a program includes": ("The mingw-w64 runtime", ("GCC-header-exception.txt",)),
+    "GPL 2 or later, with the exception for a header that a program includes":
+        ("The mingw-w64 runtime", ("GCC-header-exception.txt",)),
 }
 # The copyright line that a license's text calls "the accompanying copyright notice", where the
 # files that it covers carry none of their own: the runtime's, as Debian's copyright file of
@@ -93,11 +94,15 @@ def matches(row, library, member):
     return row["library"] == library and fnmatch.fnmatchcase(member or "-", row["member"])
 
 
+def uncommented(line):
+    """A line of a source file without its comment marks, its whitespace folded to single spaces."""
+    return " ".join(re.sub(r"^\s*(/\*+|\*+|//|#|;)?", "", line).replace("*/", "").split())
+
+
 def notice(text):
     """A source file's notice, as the table writes it: its copyright lines, then the statements
     by which it gives up copyright, joined by " | "; "none" when it has neither."""
-    lines = [" ".join(re.sub(r"^\s*(/\*+|\*+|//|#|;)?", "", line).replace("*/", "").split())
-             for line in text.splitlines()]
+    lines = [uncommented(line) for line in text.splitlines()]
     flat = " ".join(" ".join(lines).split())
     found = [line for line in lines if COPYRIGHT_LINE.match(line)] + [s for s in STATEMENTS if s in flat]
     return " | ".join(found) or "none"

@@ -84,7 +84,8 @@ class Notices(unittest.TestCase):
         linked = {(os.path.basename(path), re.sub(r"^lib(32|64)_", "", member) if member else None)
                   for path, member in self.toolchain_inputs}
         missing, stale = unlisted(linked, table)
-        self.assertEqual(missing, [], f"linked, but in no row or in more than one of release/linked-members.tsv for Debian {debian} {arch}")
+        self.assertEqual(missing, [], "linked, but in no row or in more than one of release/linked-members.tsv"
+                                      f" for Debian {debian} {arch}")
         self.assertEqual(stale, [], f"in release/linked-members.tsv for Debian {debian} {arch}, but not linked")
 
 
@@ -154,7 +155,8 @@ NAMES = {
     "GPL 3 or later, with the GCC Runtime Library Exception 3.1":
         r"GNU General Public License, version 3 or later, with version 3\.1 of the GCC Runtime Library Exception",
     "GPL 2 or later, with unlimited permission to link": r"GNU General Public License, version 2 or later",
-    "GPL 2 or later, with the exception for a header that a program includes": r"the GNU General Public License, version 2 or later, with this exception",
+    "GPL 2 or later, with the exception for a header that a program includes":
+        r"the GNU General Public License, version 2 or later, with this exception",
 }
 ANY_LICENSE = re.compile(r"\b(A?L?GPL|GNU|General Public License|MIT|ZPL|Zope|BSD|Apache|MPL|Mozilla|ISC|Artistic|CC0|"
                          r"Creative Commons|public domain|Unlicense|copyleft)\b", re.IGNORECASE)
@@ -167,7 +169,8 @@ class SectionLicenses(unittest.TestCase):
         with open(NOTICES, encoding="utf-8") as f:
             found = sections(f.read())
         texts = [linked_members.license_text(file_name)
-                 for _, files in linked_members.LICENSES.values() for file_name in files] + list(linked_members.STATEMENTS)
+                 for _, files in linked_members.LICENSES.values() for file_name in files]
+        texts += linked_members.STATEMENTS
         own = {}
         for row in linked_members.rows():
             for name in linked_members.licenses(row) or ():
