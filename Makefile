@@ -72,7 +72,9 @@ gtest-package: deps
 	scripts/with-display scripts/check-gtest-package
 
 # Every row of release/linked-members.tsv against its file in Debian's sources of the installed
-# mingw-w64 and GCC, which it fetches; not part of make test.
+# mingw-w64 and GCC, which it fetches into build/notices-audit, and against the installed
+# members' debug information; each text of release/licenses/ against the sources' own. CI runs
+# it after make test; make test does not.
 notices-audit:
 	@scripts/notices-audit
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The table of the toolchain's files that the release programs link, release/linked-members.tsv:
 one row for each archive member (or object file) on each Debian release where it differs, with
-its source file, that file's notice and its license; and the texts of those licenses, in
+its source file, that file's notice and its license, and a row for each header whose notice
+reaches the members that include it; and the texts of those licenses, in
 release/licenses/."""
 import csv
 import fnmatch
@@ -34,11 +35,20 @@ LICENSES = {
     "free, without restriction of copyright": ("The mingw-w64 runtime", ("Keith-Marshall.txt",)),
     "Lucent's gdtoa license": ("gdtoa", ("Lucent.txt",)),
     "MIT": ("winpthreads", ("MIT.txt",)),
+    "Lockless Inc.'s BSD license": ("winpthreads", ("Lockless-BSD-3.txt",)),
     "GPL 3 or later, with the GCC Runtime Library Exception 3.1":
         ("The GCC runtime", ("GCC-GPL-3.txt", "GCC-exception-3.1.txt")),
     "GPL 2 or later, with unlimited permission to link": ("The GCC runtime", ("cp-demangle-link-permission.txt",)),
+    "GPL 2 or later, with the exception for a header that a program includes":
+        ("The mingw-w64 runtime", ("GCC-header-exception.txt",)),
 }
-COPYRIGHT_LINE = re.compile(r"Copyright\s+(\([cC]\)\s*)?\d{4}")
+# The copyright line that a license's text calls "the accompanying copyright notice", where the
+# files that it covers carry none of their own: the runtime's, as Debian's copyright file of
+# mingw-w64 gives it for all files that no other paragraph names.
+ACCOMPANYING = {"ZPL 2.1": "Copyright: 2009-2016 the mingw-w64 project"}
+# A notice line, however it is written: "Copyright 2010", "Copyright (c) 2010", "(C) 2010", "© 2010".
+NOTICE_PREFIX = r"(Copyright\s+(\([cC]\)\s*|©\s*)?|\([cC]\)\s*|©\s*)"
+COPYRIGHT_LINE = re.compile(NOTICE_PREFIX + r"\d{4}")
 
 
 def rows():
@@ -74,16 +84,25 @@ def debian_release():
     return release.get("VERSION_ID") if release.get("ID") == "debian" else None
 
 
+def is_header(row):
+    """Whether a row stands for a header that its members include, not for the file that each is built from."""
+    return row["source"].endswith(".h")
+
+
 def matches(row, library, member):
     """Whether a table row stands for one linked file: member is None for an object file."""
     return row["library"] == library and fnmatch.fnmatchcase(member or "-", row["member"])
 
 
+def uncommented(line):
+    """A line of a source file without its comment marks, its whitespace folded to single spaces."""
+    return " ".join(re.sub(r"^\s*(/\*+|\*+|//|#|;)?", "", line).replace("*/", "").split())
+
+
 def notice(text):
     """A source file's notice, as the table writes it: its copyright lines, then the statements
     by which it gives up copyright, joined by " | "; "none" when it has neither."""
-    lines = [" ".join(re.sub(r"^\s*(/\*+|\*+|//|#|;)?", "", line).replace("*/", "").split())
-             for line in text.splitlines()]
+    lines = [uncommented(line) for line in text.splitlines()]
     flat = " ".join(" ".join(lines).split())
     found = [line for line in lines if COPYRIGHT_LINE.match(line)] + [s for s in STATEMENTS if s in flat]
     return " | ".join(found) or "none"
@@ -91,4 +110,4 @@ def notice(text):
 
 def holder(copyright_line):
     """The holder that a copyright line names: "Copyright (c) 2015 Intel Corporation" names Intel Corporation."""
-    return re.sub(r"^Copyright\s+(\([cC]\)\s*)?[\d,\s-]*(by\s+)?", "", copyright_line)
+    return re.sub(r"^" + NOTICE_PREFIX + r"[\d,\s-]*(by\s+)?", "", copyright_line)

@@ -42,11 +42,15 @@ def linked_inputs(map_text):
 
 
 def unlisted(linked, table):
-    """The linked (library, member) pairs that no row of the table holds, and the rows that
-    stand for no linked file."""
-    missing = sorted(f"{library}({member})" if member else library for library, member in linked
-                     if not any(linked_members.matches(row, library, member) for row in table))
-    stale = sorted(f"{row['library']}({row['member']})" for row in table
+    """The linked (library, member) pairs that no row of the table holds or that more than one
+    holds, and the rows that stand for no linked file. A header's row stands beside the row of
+    each member that includes it."""
+    def name(library, member):
+        return f"{library}({member})" if member else library
+    own = [row for row in table if not linked_members.is_header(row)]
+    missing = sorted(name(library, member) for library, member in linked
+                     if sum(linked_members.matches(row, library, member) for row in own) != 1)
+    stale = sorted(name(row["library"], row["member"]) for row in table
                    if not any(linked_members.matches(row, library, member) for library, member in linked))
     return missing, stale
 
@@ -81,7 +85,8 @@ class Notices(unittest.TestCase):
         linked = {(os.path.basename(path), re.sub(r"^lib(32|64)_", "", member) if member else None)
                   for path, member in self.toolchain_inputs}
         missing, stale = unlisted(linked, table)
-        self.assertEqual(missing, [], f"linked, but not in release/linked-members.tsv for Debian {debian} {arch}")
+        self.assertEqual(missing, [], "linked, but in no row or in more than one of release/linked-members.tsv"
+                                      f" for Debian {debian} {arch}")
         self.assertEqual(stale, [], f"in release/linked-members.tsv for Debian {debian} {arch}, but not linked")
 
 
@@ -133,12 +138,54 @@ class NoticesText(unittest.TestCase):
         missing = set()
         for row in self.table:
             components = sorted({linked_members.LICENSES[name][0] for name in linked_members.licenses(row) or ()})
-            for part in row["notice"].split(" | "):
+            accompanying = [linked_members.ACCOMPANYING.get(name) for name in linked_members.licenses(row) or ()]
+            for part in row["notice"].split(" | ") + [line for line in accompanying if line]:
                 if part != "none" and not any(states(self.sections.get(component, ""), part, texts)
                                               for component in components):
                     # The holder of a copyright line; holder() leaves a statement as it is.
                     missing.add(f"{linked_members.holder(part)!r} in {' or '.join(components) or 'no component'}")
         self.assertEqual(sorted(missing), [], "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
+
+
+# How a section names each license of the table, outside the texts that it quotes; and what
+# names any license at all. A license named in a section must be one of its component's rows.
+NAMES = {
+    "public domain": r"public domain",
+    "ZPL 2.1": r"ZPL 2\.1",
+    "MIT": r"the MIT license",
+    "GPL 3 or later, with the GCC Runtime Library Exception 3.1":
+        r"GNU General Public License, version 3 or later, with version 3\.1 of the GCC Runtime Library Exception",
+    "GPL 2 or later, with unlimited permission to link": r"GNU General Public License, version 2 or later",
+    "GPL 2 or later, with the exception for a header that a program includes":
+        r"the GNU General Public License, version 2 or later, with this exception",
+}
+ANY_LICENSE = re.compile(r"\b(A?L?GPL|GNU|General Public License|MIT|ZPL|Zope|BSD|Apache|MPL|Mozilla|ISC|Artistic|CC0|"
+                         r"Creative Commons|public domain|Unlicense|copyleft)\b", re.IGNORECASE)
+
+
+class SectionLicenses(unittest.TestCase):
+    """A section names no license but those of its component's rows."""
+
+    def test_each_license_that_a_section_names_covers_a_row_of_its_component(self):
+        with open(NOTICES, encoding="utf-8") as f:
+            found = sections(f.read())
+        texts = [linked_members.license_text(file_name)
+                 for _, files in linked_members.LICENSES.values() for file_name in files]
+        texts += linked_members.STATEMENTS
+        own = {}
+        for row in linked_members.rows():
+            for name in linked_members.licenses(row) or ():
+                own.setdefault(linked_members.LICENSES[name][0], set()).add(name)
+        claims = []
+        for component, section in sorted(found.items()):
+            for text in texts:
+                section = section.replace(text, " ")
+            allowed = [m.span() for name in own.get(component, ()) if name in NAMES
+                       for m in re.finditer(NAMES[name], section)]
+            claims += [f"{component}: {section[max(0, m.start() - 30):m.end() + 30]!r}"
+                       for m in ANY_LICENSE.finditer(section)
+                       if not any(a <= m.start() and m.end() <= b for a, b in allowed)]
+        self.assertEqual(claims, [], "a license that no row of the section's component has")
 
 
 def main():

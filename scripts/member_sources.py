@@ -1,0 +1,68 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""The archive members of the installed cross toolchain that a row of release/linked-members.tsv
+stands for, and the files that each one's debug information names: the source file that it was
+compiled from, and every file that this one included."""
+import fnmatch
+import os
+import re
+import subprocess
+import tempfile
+
+TRIPLETS = {"x64": "x86_64-w64-mingw32", "x86": "i686-w64-mingw32"}
+
+
+def library(arch, name):
+    """The installed file of a library or object file, as the cross compiler finds it; None when it finds none."""
+    found = subprocess.run([f"{TRIPLETS[arch]}-gcc-posix", f"-print-file-name={name}"],
+                           check=True, capture_output=True, text=True).stdout.strip()
+    return found if os.path.isabs(found) and os.path.exists(found) else None
+
+
+def table_name(member):
+    """A member's name as the table writes it: without the lib32_/lib64_ prefix of the two targets."""
+    return re.sub(r"^lib(32|64)_", "", member)
+
+
+def _tables(dump):
+    """The compile unit's name and the files of its line table, from objdump's raw line dump of one object."""
+    dirs, files, part = {}, [], None
+    for line in dump.splitlines():
+        if "The Directory Table" in line:
+            part = dirs
+        elif "The File Name Table" in line:
+            part = files
+        elif "Line Number Statements" in line:
+            part = None
+        elif part is dirs and (m := re.match(r"^\s+(\d+)\t(?:\([^)]*\): )?(.+)$", line)):
+            dirs[m[1]] = m[2]
+        elif part is files and (m := re.match(r"^\s+\d+\t(\d+)\t(?:\([^)]*\): )?(.+)$", line)):
+            files.append(os.path.normpath(os.path.join(dirs.get(m[1], ""), m[2])))
+    return files
+
+
+def debug_files(arch, path, member):
+    """For each member of the library at path whose table name matches the pattern member ("-":
+    the object file itself), the files that its debug information names, the compile unit's
+    own first; an empty list for a member without any."""
+    objdump = f"{TRIPLETS[arch]}-objdump"
+    with tempfile.TemporaryDirectory(prefix="veltrane-members-") as folder:
+        if member == "-":
+            objects = {os.path.basename(path): path}
+        else:
+            names = subprocess.run(["ar", "t", path], check=True, capture_output=True, text=True).stdout.split()
+            chosen = [n for n in names if fnmatch.fnmatchcase(table_name(n), member)]
+            if chosen:
+                subprocess.run(["ar", "x", path, *chosen], cwd=folder, check=True)
+            objects = {table_name(n): os.path.join(folder, n) for n in chosen}
+        found = {}
+        for name, obj in sorted(objects.items()):
+            info = subprocess.run([objdump, "--dwarf=info", obj], capture_output=True, text=True).stdout
+            unit = re.search(r"DW_TAG_compile_unit\)\n(?:.*\n)*?\s*<\w+>\s+DW_AT_name\s*:\s*(?:\([^)]*\):\s*)?(.+)", info)
+            if not unit:
+                found[name] = []
+                continue
+            lines = subprocess.run([objdump, "--dwarf=rawline", obj], capture_output=True, text=True).stdout
+            first = os.path.normpath(unit[1].strip())
+            found[name] = [first] + [f for f in dict.fromkeys(_tables(lines)) if f != first]
+        return found
