@@ -27,7 +27,7 @@ help:
 	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
 	@echo '  clean             remove build/, except the Debian chroots; dist/ stays'
-	@echo '  clean-debian      remove the Debian chroots that scripts/in-debian keeps under build/'
+	@echo '  clean-debian      remove the Debian chroots that scripts/debian/in-debian keeps under build/'
 	@echo '  deps              install with apt-get the packages that building and testing use'
 	@echo '  help              this list, as bare make shows it'
 	@echo '* installs packages with apt-get, as root or with sudo. docs/developing.md says more.'
@@ -39,17 +39,17 @@ build: deps
 	@for p in $(PRESETS); do $(call preset,$$p) || exit 1; done
 
 test: build
-	scripts/with-display scripts/run-tests $(PRESETS)
+	scripts/wine/with-display scripts/checks/run-tests $(PRESETS)
 
 bench: deps
 	@$(call preset,native,--target veltrane_core_bench)
 	build/native/bench/veltrane_core_bench
-	scripts/bench-windows
+	scripts/checks/bench-windows
 
 # Builds the x64 program and starts it on this display; without one it saves a screenshot.
 run: deps
 	@$(call preset,win64,--target veltrane)
-	@scripts/run-veltrane build/win64/app/veltrane.exe
+	@scripts/wine/run-veltrane build/win64/app/veltrane.exe
 
 # A longer fuzzing run (make fuzz FUZZ_SECONDS=3600); its corpus grows under build/fuzz.
 fuzz: deps
@@ -57,39 +57,39 @@ fuzz: deps
 	build/fuzz/tests/fuzz/veltrane_core_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -create_missing_dirs=1 -artifact_prefix=build/fuzz/ build/fuzz/corpus tests/fuzz/corpus
 
-# What a release hands out, from one source archive of the commit: see scripts/dist. Only on
+# What a release hands out, from one source archive of the commit: see scripts/release/dist. Only on
 # the toolchain of release/toolchain.txt, where the same commit always gives the same bytes.
 dist: deps
-	@scripts/dist
+	@scripts/release/dist
 
 # Records the installed toolchain as the release toolchain, once its notices are checked.
 toolchain-record:
-	@scripts/toolchain record
+	@scripts/release/toolchain record
 
 # The x64 suites against GoogleTest as an installed package, as MSYS2 provides it on Windows;
 # not part of make test.
 gtest-package: deps
-	scripts/with-display scripts/check-gtest-package
+	scripts/wine/with-display scripts/checks/check-gtest-package
 
 # Every row of release/linked-members.tsv against its file in Debian's sources of the installed
 # mingw-w64 and GCC, which it fetches into build/notices-audit, and against the installed
 # members' debug information; each text of release/licenses/ against the sources' own. CI runs
 # it after make test; make test does not.
 notices-audit:
-	@scripts/notices-audit
+	@python3 -I scripts/release/notices-audit
 
 # The CI workflows, checked with actionlint (installed under build/lint), and every file's
 # copyright and license, checked with reuse; not part of make test.
 lint:
-	@scripts/lint
+	@scripts/checks/lint
 
-# Removes what the builds made under build/, but the chroots of scripts/in-debian, and says so.
+# Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so.
 clean:
 	@[ ! -d build ] || find build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
 	@for d in build/debian-*/; do [ ! -d "$$d" ] || echo "clean: left $${d%/} (make clean-debian removes it)"; done
 	@[ ! -d dist ] || echo "clean: left dist/"
 
-# Removes the chroots of scripts/in-debian, whose files belong to the subordinate ids of the
+# Removes the chroots of scripts/debian/in-debian, whose files belong to the subordinate ids of the
 # user who made them, out of reach of that user's rm.
 clean-debian:
-	@for d in build/debian-*/; do [ ! -d "$$d" ] || scripts/in-debian --remove "$$(basename "$$d" | sed 's/^debian-//')" || exit 1; done
+	@for d in build/debian-*/; do [ ! -d "$$d" ] || scripts/debian/in-debian --remove "$$(basename "$$d" | sed 's/^debian-//')" || exit 1; done

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Cross toolchain for MinGW-w64; the including file sets MINGW_TRIPLET.
 set(CMAKE_SYSTEM_NAME Windows)
-# The programs of the Debian packages that scripts/toolchain lists, by their full paths, so
+# The programs of the Debian packages that scripts/release/toolchain lists, by their full paths, so
 # that another program of the same name earlier on PATH never stands in for one of them.
 # windres preprocesses with the same compiler, not with whichever the system's gcc names.
 set(CMAKE_C_COMPILER /usr/bin/${MINGW_TRIPLET}-gcc-posix)

@@ -28,7 +28,7 @@ function(veltrane_warnings target)
 endfunction()
 
 if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine/wine-run)
 endif()
 
 # GoogleTest, for the suites: the installed package, as Debian and MSYS2 provide it (or as

@@ -4,7 +4,7 @@
 screen's pixels through ImageMagick.
 
 Needs an X screen with the project's Wine prefix, in which Wine draws the window frames
-(scripts/with-display), and the program's version in VELTRANE_VERSION, which CTest sets.
+(scripts/wine/with-display), and the program's version in VELTRANE_VERSION, which CTest sets.
 """
 import os
 import signal

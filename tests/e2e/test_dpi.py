@@ -15,7 +15,7 @@ Usage: test_dpi.py WINE_RUN EXE PREFIX [unittest arguments]
 
 PREFIX is a Wine prefix of the test's own, so that every other test keeps 96 DPI; it is
 made on first use, and each DPI is written to it before Wine's desktop process starts.
-Runs on an X screen (scripts/with-display).
+Runs on an X screen (scripts/wine/with-display).
 """
 import os
 import subprocess

@@ -6,7 +6,7 @@
 Usage: test_window.py WINE_RUN EXE SCREENSHOT [unittest arguments]
 
 Runs on an X screen with the project's Wine prefix, in which Wine draws the window frames
-(scripts/with-display). Pixels are read from screenshots of the whole screen. SCREENSHOT is
+(scripts/wine/with-display). Pixels are read from screenshots of the whole screen. SCREENSHOT is
 where the picture of the window after a click on the centre cell is written.
 """
 import subprocess

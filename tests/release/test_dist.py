@@ -44,7 +44,7 @@ class Dist(unittest.TestCase):
             f.write("the previous release\n")
 
     def dist(self):
-        return subprocess.run([os.path.join(self.repo, "scripts", "dist")], capture_output=True, text=True)
+        return subprocess.run([os.path.join(self.repo, "scripts", "release", "dist")], capture_output=True, text=True)
 
     def assertKeepsThePreviousRelease(self):
         self.assertEqual(os.listdir(os.path.join(self.repo, "dist")), ["veltrane-previous.txt"])
@@ -63,7 +63,7 @@ class Dist(unittest.TestCase):
 
     def source_archive(self):
         out = tempfile.mkdtemp(dir=self.folder)
-        return subprocess.run([sys.executable, "-I", os.path.join(self.repo, "scripts", "source_archive.py"), "0", out],
+        return subprocess.run([sys.executable, "-I", os.path.join(self.repo, "scripts", "release", "source_archive.py"), "0", out],
                               capture_output=True, text=True)
 
     def test_the_archive_applies_only_the_commits_attributes(self):
@@ -89,7 +89,7 @@ class Dist(unittest.TestCase):
         self.assertIn(info + " sets attributes", run.stderr)
 
     def test_a_failing_build_shows_its_error_and_keeps_the_previous_release(self):
-        if subprocess.run([os.path.join(self.repo, "scripts", "toolchain"), "check"], capture_output=True).returncode:
+        if subprocess.run([os.path.join(self.repo, "scripts", "release", "toolchain"), "check"], capture_output=True).returncode:
             self.skipTest("make dist builds only on the toolchain that release/toolchain.txt records")
         with open(os.path.join(self.repo, "core", "board.cpp"), "a") as f:
             f.write("#error the build fails here\n")

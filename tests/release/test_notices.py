@@ -22,8 +22,10 @@ import tempfile
 import unittest
 
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
-import linked_members
 import release_build
+
+sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
+import linked_members  # noqa: E402
 
 NOTICES = os.path.join(release_build.SOURCE, "THIRD-PARTY-NOTICES.txt")
 

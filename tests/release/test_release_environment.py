@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""The release build that make dist runs, scripts/release-build, takes nothing from the
+"""The release build that make dist runs, scripts/release/release-build, takes nothing from the
 environment of whoever runs it: with compiler, linker and resource flags, header and library
 search paths, a compiler launcher and compilers of the same names first on PATH that would
 each change the program, with another locale and time zone and with umask 077, it makes the
@@ -24,7 +24,7 @@ import unittest
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
-RELEASE_BUILD = os.path.join(release_build.SOURCE, "scripts", "release-build")
+RELEASE_BUILD = os.path.join(release_build.SOURCE, "scripts", "release", "release-build")
 
 # Every source file and the resource script include <windows.h>: this one adds a string to
 # each object, and gives the resources another language (windres takes no resources from a
@@ -71,7 +71,7 @@ def hostile_environment(folder):
 
 
 def release(folder, env, umask):
-    """The bytes and the mode of the release program built by scripts/release-build from a
+    """The bytes and the mode of the release program built by scripts/release/release-build from a
     copy of the sources in folder."""
     program = subprocess.run([RELEASE_BUILD, release_build.copy(folder), preset], env=env, umask=umask,
                              check=True, stdout=subprocess.PIPE, text=True).stdout.strip()

@@ -18,7 +18,7 @@ import unittest
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
-SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release_notes.py")
+SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release", "release_notes.py")
 CHANGELOG = """# Changelog
 
 ## [0.3] - Unreleased

@@ -27,7 +27,7 @@ from unittest import mock
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
-sys.path.append(os.path.join(release_build.SOURCE, "scripts"))
+sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
 import source_archive
 
 exe = version = compilers = None

@@ -6,7 +6,7 @@ with exit code 0.
 
 Usage: test_two_instances.py WINE_RUN EXE
 
-Runs on an X screen with the project's Wine prefix (scripts/with-display). Both windows
+Runs on an X screen with the project's Wine prefix (scripts/wine/with-display). Both windows
 open centred, so the second covers the first: a click on the second must light its cell
 only, and once the second is closed the first must show its own, untouched board.
 """

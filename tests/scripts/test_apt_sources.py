@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""scripts/apt-sources on sample hosts: which of the host's apt sources it takes for a chroot
+"""scripts/debian/apt-sources on sample hosts: which of the host's apt sources it takes for a chroot
 of another release, and the suites that it names there. apt itself reads what the script
 prints: the entries are the ones that apt finds in it, and apt has no complaint about it.
 
@@ -14,7 +14,7 @@ import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "apt-sources")
+SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "debian", "apt-sources")
 BOOKWORM = 'ID=debian\nVERSION_CODENAME=bookworm\n'
 DEBIAN = "http://deb.debian.org/debian"
 SECURITY = "http://deb.debian.org/debian-security"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""scripts/in-debian run by root: on another user's checkout it goes on as that user, and on
+"""scripts/debian/in-debian run by root: on another user's checkout it goes on as that user, and on
 its own it stops where another user could change the checkout. Sample checkouts hold the
 runner and, in place of its check of the host, a stand-in that tells who ran it.
 
@@ -16,7 +16,7 @@ import sys
 import tempfile
 import unittest
 
-SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "debian")
 # Stands in for the check of the host, which comes right after the guard.
 STAND_IN = 'echo "went on as uid $(id -u)"; exit 3\n'
 NOBODY = pwd.getpwnam("nobody")
@@ -25,10 +25,10 @@ NO_ACCOUNT = 4242
 
 def checkout(folder):
     """A sample checkout in folder: the runner, the guard and the stand-in."""
-    os.makedirs(os.path.join(folder, "scripts"))
+    os.makedirs(os.path.join(folder, "scripts", "debian"))
     for name in ("in-debian", "root-guard"):
-        shutil.copy(os.path.join(SCRIPTS, name), os.path.join(folder, "scripts", name))
-    with open(os.path.join(folder, "scripts", "in-debian-needs"), "w") as f:
+        shutil.copy(os.path.join(SCRIPTS, name), os.path.join(folder, "scripts", "debian", name))
+    with open(os.path.join(folder, "scripts", "debian", "in-debian-needs"), "w") as f:
         f.write(STAND_IN)
     os.makedirs(os.path.join(folder, "build"))
     return folder
@@ -58,7 +58,7 @@ class RootGuard(unittest.TestCase):
         os.chmod(self.outside, 0o600)
 
     def run_as_root(self, top):
-        return subprocess.run([os.path.join(top, "scripts", "in-debian"), "bookworm", "true"],
+        return subprocess.run([os.path.join(top, "scripts", "debian", "in-debian"), "bookworm", "true"],
                               capture_output=True, text=True, stdin=subprocess.DEVNULL)
 
     def test_another_users_checkout_runs_as_that_user(self):
@@ -97,7 +97,7 @@ class RootGuard(unittest.TestCase):
             ("nothing", None, "", True),
             ("build/ is another user's", owned_by_nobody, "build", False),
             ("the log is another user's symlink", symlink_of_nobody, "build/debian-bookworm.log", False),
-            ("a file that anyone may write", writable_by(0o666, 0), "scripts/root-guard", False),
+            ("a file that anyone may write", writable_by(0o666, 0), "scripts/debian/root-guard", False),
             ("a folder that another group may write", writable_by(0o775, NOBODY.pw_gid), "scripts", False),
             ("a folder that root's group may write", writable_by(0o775, 0), "scripts", True),
             ("the folder above is another user's", owned_by_nobody, "..", False),

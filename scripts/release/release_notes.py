@@ -36,5 +36,5 @@ def notes(tag, source):
 if __name__ == "__main__":
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
-    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     sys.stdout.write(notes(sys.argv[1], sys.argv[2] if len(sys.argv) == 3 else here))
