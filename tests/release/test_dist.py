@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""make dist's guards, on a repository of its own made from these sources: it refuses files
+"""make dist, on a repository of its own made from these sources in a folder named with shell
+characters and letters beyond ASCII: a release whole, in place of the previous one, with its
+texts for Windows; and its guards: it refuses files
 whose changes git status hides and names them; the source archive applies only the commit's
 own attributes, and refuses the checkout's own attributes file by name; and a build that
 fails, for a commit dated ahead of the clock, shows the compiler's own error and where its
@@ -30,7 +32,7 @@ def git(repo, *args, **kwargs):
 
 class Dist(unittest.TestCase):
     def setUp(self):
-        folder = tempfile.TemporaryDirectory(prefix="veltrane-dist-")
+        folder = tempfile.TemporaryDirectory(prefix="veltrane dist 'q' & (x) $HOME %s #1 ü-")
         self.addCleanup(folder.cleanup)
         self.folder = folder.name
         self.repo = release_build.copy(folder.name)
@@ -88,9 +90,28 @@ class Dist(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout), (1, ""))
         self.assertIn(info + " sets attributes", run.stderr)
 
-    def test_a_failing_build_shows_its_error_and_keeps_the_previous_release(self):
+    def skipUnlessOnTheReleaseToolchain(self):
         if subprocess.run([os.path.join(self.repo, "scripts", "release", "toolchain"), "check"], capture_output=True).returncode:
             self.skipTest("make dist builds only on the toolchain that release/toolchain.txt records")
+
+    def test_a_release_replaces_the_previous_one_whole_with_texts_for_windows(self):
+        self.skipUnlessOnTheReleaseToolchain()
+        run = self.dist()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        dist = os.path.join(self.repo, "dist")
+        check = subprocess.run(["sha256sum", "-c", "--strict", "SHA256SUMS"], cwd=dist, capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        # Every file is checked, and nothing of the previous release is left.
+        checked = {line.rsplit(": ", 1)[0] for line in check.stdout.splitlines()}
+        self.assertEqual(set(os.listdir(dist)) - {"SHA256SUMS"}, checked)
+        for text in "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt":
+            with self.subTest(text=text):
+                lines = release_build.read(os.path.join(dist, text)).split(b"\n")
+                self.assertEqual(lines[-1], b"")
+                self.assertEqual([n for n, line in enumerate(lines[:-1], 1) if not line.endswith(b"\r")], [])
+
+    def test_a_failing_build_shows_its_error_and_keeps_the_previous_release(self):
+        self.skipUnlessOnTheReleaseToolchain()
         with open(os.path.join(self.repo, "core", "board.cpp"), "a") as f:
             f.write("#error the build fails here\n")
         # An hour ahead of the clock: unpacked with the commit's times, the sources would be
