@@ -4,20 +4,18 @@
 
 if(MINGW)
     # MSYS2's and Cygwin's GCC link default-manifest.o, an application manifest, into every
-    # program when they find one. Veltrane carries no manifest: its links read the
-    # compiler's own end-of-link spec without that clause, from a specs file that GCC reads
-    # by name, so that no folder of this build ever passes through the spec's substitution.
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpspecs OUTPUT_VARIABLE veltrane_specs
-        COMMAND_ERROR_IS_FATAL ANY)
-    string(REGEX MATCH "\n\\*endfile:\n[^\n]*" veltrane_endfile "${veltrane_specs}")
-    string(REPLACE "%:if-exists(default-manifest.o%s)" "" veltrane_endfile "${veltrane_endfile}")
-    file(WRITE ${CMAKE_BINARY_DIR}/no-default-manifest.specs "${veltrane_endfile}\n")
-    veltrane_build_file(veltrane_no_manifest no-default-manifest.specs)
+    # program when they find one. Veltrane carries no manifest, so its links find an empty
+    # object of that name first. GCC puts the object's path on the linker's command line
+    # unquoted: the folder goes by its name in the build folder, where links run.
+    file(WRITE ${CMAKE_BINARY_DIR}/no-default-manifest/default-manifest.cpp "")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fno-ident -c default-manifest.cpp -o default-manifest.o
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/no-default-manifest COMMAND_ERROR_IS_FATAL ANY)
+    veltrane_build_file(veltrane_no_manifest no-default-manifest)
     # The static runtime, so that every program needs only the system DLLs, cross-built or
     # not (but for the test programs of a shared GoogleTest, below); and no link time in the
     # header, so that one commit always gives the same bytes.
     add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:VELTRANE_SHARED_RUNTIME>>>:-static>
-        -Wl,--no-insert-timestamp -specs=${veltrane_no_manifest})
+        -Wl,--no-insert-timestamp -B${veltrane_no_manifest}/)
 endif()
 
 function(veltrane_warnings target)

@@ -6,8 +6,8 @@ environment of whoever runs it: with compiler, linker and resource flags, header
 search paths, a compiler launcher and compilers of the same names first on PATH that would
 each change the program, with another locale and time zone and with umask 077, it makes the
 program that it makes from a clean environment, byte for byte and with the same mode; and so
-it does in a folder named with every character that a shell, GCC's specs or CMake's files take
-as special. A folder that CMake cannot hold stops the configure, naming the character.
+it does in folders named with the characters that a shell, GCC's command lines or CMake's
+files take as special. A folder that CMake cannot hold stops the configure, naming the character.
 
 Usage: test_release_environment.py PRESET CXX WINDRES [unittest arguments]
 
@@ -78,8 +78,10 @@ def release(folder, env, umask):
     return release_build.read(program), stat.S_IMODE(os.stat(program).st_mode)
 
 
-# Quotes, shell operators, a spec's "%", a comment's "#", a tab and letters beyond ASCII.
-ANY_FOLDER = "veltrane any 'folder' & (x) $HOME %s #1\t\u00fc\u00df-"
+# Spaces, a quote, shell operators, GCC's "%", a comment's "#", a tab and letters beyond ASCII;
+# and apart, a "$", which a shell would expand: a path changed so would find no file at all,
+# and would hide a path split at its spaces.
+ANY_FOLDERS = ("veltrane any 'folder' & (x) %s #1\t\u00fc\u00df-", "veltrane $HOME-")
 
 
 class ReleaseEnvironment(unittest.TestCase):
@@ -98,8 +100,9 @@ class ReleaseEnvironment(unittest.TestCase):
             self.assertSameProgram(release(hostile, hostile_environment(hostile), 0o077))
 
     def test_any_folder_gives_the_same_program(self):
-        with tempfile.TemporaryDirectory(prefix=ANY_FOLDER) as folder:
-            self.assertSameProgram(release(folder, {"PATH": os.environ["PATH"]}, 0o022))
+        for name in ANY_FOLDERS:
+            with self.subTest(folder=name), tempfile.TemporaryDirectory(prefix=name) as folder:
+                self.assertSameProgram(release(folder, {"PATH": os.environ["PATH"]}, 0o022))
 
     def test_a_folder_that_cmake_cannot_hold_stops_the_configure(self):
         for char in ";", '"':
