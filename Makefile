@@ -23,7 +23,7 @@ help:
 	@echo '  bench             * the solver and the Windows program against their floors'
 	@echo '  fuzz              * a longer fuzzing run of the core (FUZZ_SECONDS=$(FUZZ_SECONDS))'
 	@echo '  gtest-package     * the x64 suites against GoogleTest as an installed package'
-	@echo '  lint              * check the CI workflow (actionlint) and every file'"'"'s license (reuse)'
+	@echo '  lint              * check the CI workflow (actionlint), every file'"'"'s license (reuse) and the documents'"'"' links'
 	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
 	@echo '  clean             remove build/, except the Debian chroots; dist/ stays'
@@ -78,8 +78,9 @@ gtest-package: deps
 notices-audit:
 	@python3 -I scripts/release/notices-audit
 
-# The CI workflows, checked with actionlint (installed under build/lint), and every file's
-# copyright and license, checked with reuse; not part of make test.
+# The CI workflows, checked with actionlint (installed under build/lint), every file's
+# copyright and license, checked with reuse, and the documents' links (scripts/checks/links);
+# not part of make test.
 lint:
 	@scripts/checks/lint
 
