@@ -12,6 +12,8 @@ whole log is, and leaves the previous dist/ as it was.
 Usage: test_dist.py [unittest arguments]
 """
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -23,6 +25,10 @@ sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 MARKDOWN = ("README.md", "CHANGELOG.md", "SECURITY.md")
+# What a text for the release's users must not hold: a template's field, or a name in capitals
+# that stands for something to fill in.
+PLACEHOLDER = r"\{\{|}}|\bVERSION\b|\bOWNER\b|\bREPO\b|\bNAME\b"
+README_TEXT = os.path.join(release_build.SOURCE, "scripts", "release", "readme_text.py")
 
 
 def git(repo, *args, **kwargs):
@@ -109,6 +115,11 @@ class Dist(unittest.TestCase):
                 lines = release_build.read(os.path.join(dist, text)).split(b"\n")
                 self.assertEqual(lines[-1], b"")
                 self.assertEqual([n for n, line in enumerate(lines[:-1], 1) if not line.endswith(b"\r")], [])
+        # README.txt names exactly the release's own files, and leaves nothing to fill in.
+        readme = release_build.read(os.path.join(dist, "README.txt")).decode()
+        named = set(re.findall(r"\bveltrane-[^\s,]*[a-z]", readme))
+        self.assertEqual(named, {name for name in os.listdir(dist) if name.startswith("veltrane-")})
+        self.assertEqual(re.findall(PLACEHOLDER, readme), [])
 
     def test_a_failing_build_shows_its_error_and_keeps_the_previous_release(self):
         self.skipUnlessOnTheReleaseToolchain()
@@ -126,6 +137,43 @@ class Dist(unittest.TestCase):
         with open(log) as f:
             self.assertIn("#error the build fails here", f.read())
         self.assertKeepsThePreviousRelease()
+
+
+class ReadmeText(unittest.TestCase):
+    """README.txt from docs/windows.txt: with and without the project's homepage."""
+
+    def fill(self, project):
+        with tempfile.TemporaryDirectory() as source:
+            os.mkdir(os.path.join(source, "docs"))
+            shutil.copy(os.path.join(release_build.SOURCE, "docs", "windows.txt"), os.path.join(source, "docs"))
+            with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
+                f.write(f"cmake_minimum_required(VERSION 3.25)\n{project}\n")
+            return subprocess.run([sys.executable, "-I", README_TEXT, source, "7.12"], capture_output=True, text=True)
+
+    def test_the_repository_comes_from_the_homepage_and_nothing_is_left_to_fill_in(self):
+        cases = [
+            ("project(Veltrane VERSION 7.12 LANGUAGES CXX)", None),
+            ("project(Veltrane VERSION 7.12 HOMEPAGE_URL https://github.com/pelko/veltrane LANGUAGES CXX)", "pelko/veltrane"),
+            ('project(Veltrane\n    VERSION 7.12\n    HOMEPAGE_URL "https://github.com/o-2/v.x_y"\n    LANGUAGES CXX)', "o-2/v.x_y"),
+        ]
+        for project, repository in cases:
+            with self.subTest(project=project):
+                run = self.fill(project)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(re.findall(PLACEHOLDER, run.stdout), [])
+                self.assertIn("veltrane-7.12-x64.exe", run.stdout)
+                commands = re.findall(r"gh attestation verify \S+ --repo \S+", run.stdout)
+                self.assertEqual(commands, [f"gh attestation verify veltrane-7.12-x64.exe --repo {repository}"] if repository else [])
+                # Where the repository is, named or not.
+                self.assertIn("github.com/", run.stdout)
+
+    def test_a_homepage_that_is_no_github_repository_is_refused(self):
+        for url in "https://veltrane.example", "https://github.com/pelko", "http://github.com/pelko/veltrane", \
+                "https://github.com/pelko/veltrane/releases":
+            with self.subTest(url=url):
+                run = self.fill(f"project(Veltrane VERSION 7.12 HOMEPAGE_URL {url} LANGUAGES CXX)")
+                self.assertEqual((run.returncode, run.stdout), (1, ""))
+                self.assertIn(url, run.stderr)
 
 
 if __name__ == "__main__":
