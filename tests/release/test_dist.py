@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """make dist, on a repository of its own made from these sources in a folder named with shell
 characters and letters beyond ASCII: a release whole, in place of the previous one, with its
-texts for Windows; and its guards: it refuses files
+texts for Windows, README.txt filled in with the release's files and the project's repository;
+and its guards: it refuses files
 whose changes git status hides and names them; the source archive applies only the commit's
 own attributes, and refuses the checkout's own attributes file by name; and a build that
 fails, for a commit dated ahead of the clock, shows the compiler's own error and where its
