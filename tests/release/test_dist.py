@@ -141,7 +141,8 @@ class Dist(unittest.TestCase):
 
 
 class ReadmeText(unittest.TestCase):
-    """README.txt from docs/windows.txt: with and without the project's homepage."""
+    """README.txt from docs/windows.txt, with and without the project's homepage; and the menu
+    commands that it and README.md name."""
 
     def fill(self, project):
         with tempfile.TemporaryDirectory() as source:
@@ -167,6 +168,21 @@ class ReadmeText(unittest.TestCase):
                 self.assertEqual(commands, [f"gh attestation verify veltrane-7.12-x64.exe --repo {repository}"] if repository else [])
                 # Where the repository is, named or not.
                 self.assertIn("github.com/", run.stdout)
+
+    def test_the_users_texts_name_every_menu_command_as_the_menu_spells_it(self):
+        commands, popup = [], None
+        with open(os.path.join(release_build.SOURCE, "app", "veltrane.rc")) as f:
+            for kind, name in re.findall(r'^\s*(POPUP|MENUITEM) "([^"]*)"', f.read(), re.M):
+                name = name.replace("&", "")
+                if kind == "POPUP":
+                    popup = name
+                else:
+                    commands.append(f"{popup} > {name}")
+        self.assertEqual(len(commands), 5)
+        readme_md = release_build.read(os.path.join(release_build.SOURCE, "README.md")).decode()
+        for text, name in (self.fill("project(Veltrane VERSION 7.12)").stdout, "README.txt"), (readme_md, "README.md"):
+            with self.subTest(text=name):
+                self.assertEqual([c for c in commands if c not in text.replace("**", "")], [])
 
     def test_a_homepage_that_is_no_github_repository_is_refused(self):
         for url in "https://veltrane.example", "https://github.com/pelko", "http://github.com/pelko/veltrane", \
