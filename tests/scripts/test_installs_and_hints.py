@@ -112,7 +112,8 @@ class InstallDeps(unittest.TestCase):
         self.assertEqual(self.noted(), [])
 
     def test_it_waits_for_each_lock_and_says_so_once(self):
-        # The lists' lock is held when it starts; dpkg's is taken while apt-get update runs.
+        # The lists' lock and dpkg's are held when it starts; dpkg's is taken again while
+        # apt-get update runs.
         holder = [sys.executable, "-c", HOLDER]
         write_tool(self.bin, "apt-get", f'''echo "apt-get $*" >>"{self.calls}"
 case "$*" in *" update")
@@ -120,7 +121,8 @@ case "$*" in *" update")
     until grep -q held "{self.folder}/held"; do sleep 0.1; done ;;
 esac
 ''')
-        with subprocess.Popen([*holder, "2", self.calls, os.path.join(self.lists, "lock")],
+        locks = [os.path.join(self.lists, "lock"), os.path.join(self.admin, "lock-frontend")]
+        with subprocess.Popen([*holder, "2", self.calls, *locks],
                               stdout=subprocess.PIPE, text=True) as first:
             self.assertEqual(first.stdout.readline(), "held\n")
             run = self.run_script()
