@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""What root runs and what the hints say to run as root.
+"""What root runs and what the hints say to run as root, and make lint on a Node.js too old.
 scripts/install-deps as root, through a sudo that drops the environment as env_reset does, and
 with neither; and while another process holds apt's locks. apt-get, dpkg and the rest are
 stand-ins on a PATH of their own, which note every call; the locks are real, on sample files.
@@ -241,6 +241,22 @@ class RootSteps(unittest.TestCase):
         first, last = offered("/etc/subuid", "/etc/subgid")
         self.assertIn(f"with sudo, sudo usermod --add-subuids {first}-{last} --add-subgids {first}-{last} no-such-user",
                       said)
+
+
+class LintNode(unittest.TestCase):
+    def test_a_node_too_old_is_named_before_anything_installs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for tool in ("bash", "env", "dirname"):
+                os.symlink(shutil.which(tool), os.path.join(folder, tool))
+            calls = os.path.join(folder, "calls")
+            write_tool(folder, "node", '[ "$1" = --version ] && echo v16.20.2 || echo 16\n')
+            for tool in ("npm", "reuse", "sudo", "apt-get"):
+                write_tool(folder, tool, f'echo {tool} >>"{calls}"\n')
+            run = subprocess.run([os.path.join(SCRIPTS, "checks", "lint")], env={"PATH": folder},
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1, run.stderr)
+            self.assertEqual(run.stderr, "lint: needs Node.js 18 or later, and node is v16.20.2\n")
+            self.assertFalse(os.path.exists(calls))
 
 
 if __name__ == "__main__":
