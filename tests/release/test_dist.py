@@ -154,9 +154,11 @@ class Dist(unittest.TestCase):
         self.assertEqual(os.listdir(elsewhere), [])
 
     def start_dist(self):
-        """make dist in a process group of its own, as a terminal's job."""
+        """make dist in a process group of its own, as a terminal's job, which Ctrl-C stops
+        even where this runs with SIGINT ignored, as a shell's background job does."""
         return subprocess.Popen([os.path.join(self.repo, "scripts", "release", "dist")], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True, start_new_session=True)
+                                stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
 
     def stop_as_dist_changes(self, run, signum):
         """Sends signum to the run's whole process group at the first instant that dist/ is seen
