@@ -8,7 +8,8 @@
 # CMake cannot take in a path a ";", its list separator; a '"', which breaks the files that
 # its own configure writes and reads back; a newline or a carriage return, which break them
 # too; nor a '[' or ']' that the other does not pair: in a list, CMake reads no separator
-# while more '[' than ']' have come, or more ']' than '['.
+# while more '[' than ']' have come, or more ']' than '['. Ninja, which the presets use, reads
+# a '|' in a path as the end of the path, and CMake does not escape it.
 function(veltrane_check_folder path)
     foreach(char ";" "\"" "\n" "\r")
         string(FIND "${path}" "${char}" at)
@@ -23,6 +24,14 @@ function(veltrane_check_folder path)
                 "path: build in a folder without one.")
         endif()
     endforeach()
+    # The script's caller builds with the presets.
+    if(NOT CMAKE_GENERATOR OR CMAKE_GENERATOR MATCHES "Ninja")
+        string(FIND "${path}" "|" at)
+        if(at GREATER -1)
+            message(FATAL_ERROR "The folder ${path} has a '|' in its path, which Ninja cannot take in a path: "
+                "build in a folder without one.")
+        endif()
+    endif()
     string(REGEX REPLACE "[^[]" "" opening "${path}")
     string(REGEX REPLACE "[^]]" "" closing "${path}")
     string(LENGTH "${opening}" opening)

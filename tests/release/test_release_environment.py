@@ -126,17 +126,18 @@ class ReleaseEnvironment(unittest.TestCase):
 
     def test_a_folder_that_cmake_cannot_hold_stops_the_configure(self):
         for char, named in (";", "a ';'"), ('"', "a '\"'"), ("\n", "a newline"), ("\r", "a carriage return"), \
-                ("[", "1 '[' and 0 ']'"), ("]x]", "0 '[' and 2 ']'"):
+                ("[", "1 '[' and 0 ']'"), ("]x]", "0 '[' and 2 ']'"), ("|", "a '|'"):
             with self.subTest(char=char), tempfile.TemporaryDirectory(prefix="veltrane-" + char) as folder:
-                run = subprocess.run(["cmake", "-S", release_build.copy(folder), "-B", os.path.join(folder, "out")],
-                                     capture_output=True, text=True)
+                run = subprocess.run(["cmake", "-S", release_build.copy(folder), "-B", os.path.join(folder, "out"), "-G",
+                                      "Ninja"], capture_output=True, text=True)
                 self.assertNotEqual(run.returncode, 0)
                 self.assertIn(f"has {named} in its path", " ".join(run.stderr.split()))
 
     def test_a_folder_that_cannot_work_is_named_before_any_build(self):
         deep = os.path.join(*["d" * 99] * 20)
         for name, named in ("veltrane-\\", "has a '\\' in its path"), (deep, "characters; CMake cannot run"), \
-                ("veltrane-[", "has 1 '[' and 0 ']' in its path"), ("veltrane-ok=:]x[", None):
+                ("veltrane-[", "has 1 '[' and 0 ']' in its path"), ("veltrane-|", "has a '|' in its path"), \
+                ("veltrane-ok=:]x[*?<>", None):
             with self.subTest(name=name[:20]), tempfile.TemporaryDirectory() as folder:
                 os.makedirs(os.path.join(folder, name))
                 run = subprocess.run([CHECK_FOLDER, os.path.join(folder, name)], capture_output=True, text=True)
