@@ -26,6 +26,7 @@ import release_build
 
 sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
 import linked_members  # noqa: E402
+import third_party_notices  # noqa: E402
 
 NOTICES = os.path.join(release_build.SOURCE, "THIRD-PARTY-NOTICES.txt")
 
@@ -93,22 +94,31 @@ class Notices(unittest.TestCase):
 
 
 def sections(text):
-    """The notices' sections: each heading, without its number, to its text with whitespace made
-    single spaces."""
+    """The notices' sections, in their order: each heading, without its number, and its text."""
     parts = re.split(r"^=+\n\d+\. (.+)\n=+\n", text, flags=re.M)
-    return {heading: " ".join(body.split()) for heading, body in zip(parts[1::2], parts[2::2])}
+    return list(zip(parts[1::2], parts[2::2]))
 
 
-def states(section, part, license_texts):
-    """Whether a section states one part of a row's notice: a statement word for word, a
-    copyright line by a copyright line of the same holder, outside the license texts (the
-    Runtime Library Exception carries a copyright line of its own)."""
-    if not linked_members.COPYRIGHT_LINE.match(part):
-        return part in section
-    for text in license_texts:
-        section = section.replace(text, " ")
-    holder = re.escape(linked_members.holder(part))
-    return re.search(rf"\bCopyright(:| \([cC]\))? \d{{4}}[\d, -]* (the |by )?{holder}", section) is not None
+def folded(text):
+    return " ".join(text.split())
+
+
+def states(section, part):
+    """Whether a section states one part of a row's notice: a copyright line as a whole line of
+    its own, a statement word for word."""
+    if linked_members.COPYRIGHT_LINE.match(part):
+        return part in (line.strip() for line in section.splitlines())
+    return part in folded(section)
+
+
+def license_files():
+    """The texts of release/licenses/, as their files hold them."""
+    found = []
+    for _, files in linked_members.LICENSES.values():
+        for file_name in files:
+            with open(os.path.join(linked_members.RELEASE, "licenses", file_name), encoding="utf-8") as f:
+                found.append(f.read().strip())
+    return found
 
 
 class NoticesText(unittest.TestCase):
@@ -120,8 +130,18 @@ class NoticesText(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         with open(NOTICES, encoding="utf-8") as f:
-            cls.sections = sections(f.read())
+            cls.text = f.read()
+        cls.sections = dict(sections(cls.text))
         cls.table = linked_members.rows()
+
+    def test_the_notices_are_what_the_generator_makes_of_the_table(self):
+        self.assertEqual(self.text, third_party_notices.generate(self.table),
+                         "THIRD-PARTY-NOTICES.txt is not scripts/release/third_party_notices.py's output")
+
+    def test_each_component_has_one_section_in_the_order_of_the_contents(self):
+        contents = re.findall(r"^\d+\. (.+)$", self.text.partition("=" * 10)[0], re.M)
+        self.assertEqual([heading for heading, _ in sections(self.text)], contents)
+        self.assertEqual(len(set(contents)), len(contents), "a component with two sections")
 
     def test_each_license_of_the_table_stands_in_full_in_its_components_section(self):
         unknown = sorted({row["license"] for row in self.table if linked_members.licenses(row) is None})
@@ -131,22 +151,32 @@ class NoticesText(unittest.TestCase):
             component, files = linked_members.LICENSES[name]
             self.assertIn(component, self.sections, "a component without its section of THIRD-PARTY-NOTICES.txt")
             missing += [f"{file_name} in {component}" for file_name in files
-                        if linked_members.license_text(file_name) not in self.sections[component]]
+                        if linked_members.license_text(file_name) not in folded(self.sections[component])]
         self.assertEqual(missing, [], "in release/licenses/, but not in full in THIRD-PARTY-NOTICES.txt")
 
     def test_each_holder_and_statement_of_the_table_stands_in_its_components_section(self):
-        texts = [linked_members.license_text(file_name)
-                 for _, files in linked_members.LICENSES.values() for file_name in files]
-        missing = set()
+        missing, given = set(), {}
         for row in self.table:
             components = sorted({linked_members.LICENSES[name][0] for name in linked_members.licenses(row) or ()})
             accompanying = [linked_members.ACCOMPANYING.get(name) for name in linked_members.licenses(row) or ()]
             for part in row["notice"].split(" | ") + [line for line in accompanying if line]:
-                if part != "none" and not any(states(self.sections.get(component, ""), part, texts)
+                for component in components:
+                    given.setdefault(component, set()).add(part)
+                if part != "none" and not any(states(self.sections.get(component, ""), part)
                                               for component in components):
                     # The holder of a copyright line; holder() leaves a statement as it is.
-                    missing.add(f"{linked_members.holder(part)!r} in {' or '.join(components) or 'no component'}")
+                    missing.add(f"{part!r} in {' or '.join(components) or 'no component'}")
         self.assertEqual(sorted(missing), [], "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
+        # And the other way: every copyright line of a section, outside the license texts that it
+        # quotes (the Runtime Library Exception carries its own), is one of its component's rows.
+        strange = []
+        for component, section in self.sections.items():
+            for text in license_files():
+                section = section.replace(text, "")
+            strange += [f"{component}: {line.strip()!r}" for line in section.splitlines()
+                        if re.match(r"Copyright\b|\([cC]\)|©", line.strip())
+                        and line.strip() not in given.get(component, ())]
+        self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but the notice of no row of release/linked-members.tsv")
 
 
 # How a section names each license of the table, outside the texts that it quotes; and what
@@ -170,7 +200,7 @@ class SectionLicenses(unittest.TestCase):
 
     def test_each_license_that_a_section_names_covers_a_row_of_its_component(self):
         with open(NOTICES, encoding="utf-8") as f:
-            found = sections(f.read())
+            found = {heading: folded(body) for heading, body in sections(f.read())}
         texts = [linked_members.license_text(file_name)
                  for _, files in linked_members.LICENSES.values() for file_name in files]
         texts += linked_members.STATEMENTS
