@@ -15,6 +15,9 @@ file in cmake/, or "none" for a build on Windows itself, by the resource and C++
 WINDRES and CXX. The table holds Debian 12's and Debian 13's toolchains; on any other system
 the members are not checked.
 """
+import difflib
+import importlib.machinery
+import importlib.util
 import os
 import re
 import sys
@@ -218,6 +221,75 @@ class SectionLicenses(unittest.TestCase):
                        for m in ANY_LICENSE.finditer(section)
                        if not any(a <= m.start() and m.end() <= b for a, b in allowed)]
         self.assertEqual(claims, [], "a license that no row of the section's component has")
+
+
+def audit():
+    """scripts/release/notices-audit, as a module."""
+    path = os.path.join(release_build.SOURCE, "scripts", "release", "notices-audit")
+    loader = importlib.machinery.SourceFileLoader("notices_audit", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+# A listed file: its notice and grant in one comment, and code after it.
+LISTED = """/* Copyright (C) 2006-2022 Free Software Foundation, Inc.
+
+This file is part of GCC.
+
+GCC is free software; you can redistribute it and/or modify it under
+the terms of the GNU General Public License as published by the Free
+Software Foundation; either version 3, or (at your option) any later
+version.
+
+Under Section 7 of GPL version 3, you are granted additional
+permissions described in the GCC Runtime Library Exception, version
+3.1, as published by the Free Software Foundation.  */
+
+#include "tconfig.h"
+
+static int
+emutls_init (void)
+{
+  return 0;
+}
+"""
+
+
+class DebiansPatches(unittest.TestCase):
+    """The audit fails on each line of a Debian patch that changes the comment holding a listed
+    file's notice or grant, by its line in the patch, and on no other line of the file but one
+    that reads like a notice. The patches are made by difflib, apart from the audit's reading."""
+
+    def test_a_patch_fails_by_the_lines_that_change_a_notice_or_grant(self):
+        module = audit()
+        lines = LISTED.splitlines(keepends=True)
+        grant = lines.index("Software Foundation; either version 3, or (at your option) any later\n")
+        end = next(n for n, line in enumerate(lines) if line.endswith("*/\n"))
+        body = lines.index("  return 0;\n")
+        cases = [  # (what changes, the changed file, whether each of the patch's changed lines fails)
+            ("a line of the grant without a notice word",
+             lines[:grant] + ["Software Foundation; version 3 only.\n"] + lines[grant + 1:], True),
+            ("a line inserted inside the comment", lines[:3] + ["Not for commercial use.\n"] + lines[3:], True),
+            ("a notice added after the code", lines + ["/* Copyright (C) 2023 Example Ltd.  */\n"], True),
+            ("the comment's last line", lines[:end] + ["3.1, as published by the FSF.  */\n"] + lines[end + 1:], True),
+            ("a line just after the comment", lines[:end + 1] + ["#define EMUTLS 1\n"] + lines[end + 1:], False),
+            ("the code after the comment", lines[:body] + ["  return 1;\n"] + lines[body + 1:], False),
+        ]
+        for what, changed, fails in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                os.makedirs(os.path.join(folder, "tree", "libgcc"))
+                os.makedirs(os.path.join(folder, "patches"))
+                with open(os.path.join(folder, "tree", "libgcc", "emutls.c"), "w") as f:
+                    f.write(LISTED)
+                patch = list(difflib.unified_diff(lines, changed, "a/src/libgcc/emutls.c", "b/src/libgcc/emutls.c"))
+                with open(os.path.join(folder, "patches", "terms.diff"), "w") as f:
+                    f.writelines(patch)
+                faults = module.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
+                                                ["libgcc/emutls.c"])["libgcc/emutls.c"]
+                changes = [n for n, line in enumerate(patch, 1) if line[:1] in "-+" and n > 2]
+                self.assertEqual([int(re.search(r"terms\.diff, its line (\d+),", f)[1]) for f in faults],
+                                 changes if fails else [], faults)
 
 
 def main():
