@@ -179,7 +179,7 @@ class NoticesText(unittest.TestCase):
             strange += [f"{component}: {line.strip()!r}" for line in section.splitlines()
                         if re.match(r"Copyright\b|\([cC]\)|©", line.strip())
                         and line.strip() not in given.get(component, ())]
-        self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but the notice of no row of release/linked-members.tsv")
+        self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but no row's notice in release/linked-members.tsv")
 
 
 # How a section names each license of the table, outside the texts that it quotes; and what
