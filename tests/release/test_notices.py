@@ -2,11 +2,14 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """Every archive member and object file of the toolchain that the release program links is a
-row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt, in the section of each row's
-component, names every copyright holder of the row, quotes every statement by which its file
-gives up copyright, and quotes its license's texts in full, as release/licenses/ holds them.
+row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt is what
+scripts/release/third_party_notices.py makes of that table: in the section of each row's
+component, it gives every copyright line of the row whole, quotes every statement by which its
+file gives up copyright, and quotes its license's texts in full, as release/licenses/ holds them.
 The program is linked again with a linker map, which changes none of its bytes, and the map
-tells which members the linker took in.
+tells which members the linker took in. Whether a row's notice and license are its file's, only
+scripts/release/notices-audit can tell, against the toolchain's sources; it reads Debian's
+patches as DebiansPatches checks here.
 
 Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
