@@ -266,33 +266,40 @@ class DebiansPatches(unittest.TestCase):
 
     def test_a_patch_fails_by_the_lines_that_change_a_notice_or_grant(self):
         module = audit()
-        lines = LISTED.splitlines(keepends=True)
-        grant = lines.index("Software Foundation; either version 3, or (at your option) any later\n")
-        end = next(n for n, line in enumerate(lines) if line.endswith("*/\n"))
-        body = lines.index("  return 0;\n")
-        cases = [  # (what changes, the changed file, whether each of the patch's changed lines fails)
-            ("a line of the grant without a notice word",
-             lines[:grant] + ["Software Foundation; version 3 only.\n"] + lines[grant + 1:], True),
-            ("a line inserted inside the comment", lines[:3] + ["Not for commercial use.\n"] + lines[3:], True),
-            ("a notice added after the code", lines + ["/* Copyright (C) 2023 Example Ltd.  */\n"], True),
-            ("the comment's last line", lines[:end] + ["3.1, as published by the FSF.  */\n"] + lines[end + 1:], True),
-            ("a line just after the comment", lines[:end + 1] + ["#define EMUTLS 1\n"] + lines[end + 1:], False),
-            ("the code after the comment", lines[:body] + ["  return 1;\n"] + lines[body + 1:], False),
-        ]
-        for what, changed, fails in cases:
-            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
-                os.makedirs(os.path.join(folder, "tree", "libgcc"))
-                os.makedirs(os.path.join(folder, "patches"))
-                with open(os.path.join(folder, "tree", "libgcc", "emutls.c"), "w") as f:
-                    f.write(LISTED)
-                patch = list(difflib.unified_diff(lines, changed, "a/src/libgcc/emutls.c", "b/src/libgcc/emutls.c"))
-                with open(os.path.join(folder, "patches", "terms.diff"), "w") as f:
-                    f.writelines(patch)
-                faults = module.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
-                                                ["libgcc/emutls.c"])["libgcc/emutls.c"]
-                changes = [n for n, line in enumerate(patch, 1) if line[:1] in "-+" and n > 2]
-                self.assertEqual([int(re.search(r"terms\.diff, its line (\d+),", f)[1]) for f in faults],
-                                 changes if fails else [], faults)
+        comment, _, code = LISTED.partition("  */\n")
+        # The fixture as C files write it, and with "//" lines, as libstdc++'s files do.
+        for style, text, mark in (("/* */", LISTED, ""),
+                                  ("//", "".join(f"// {line}".rstrip() + "\n"
+                                                 for line in comment[3:].splitlines()) + code, "// ")):
+            lines = text.splitlines(keepends=True)
+            grant = next(n for n, line in enumerate(lines) if "either version 3" in line)
+            end = next(n for n, line in enumerate(lines) if "3.1, as published" in line)
+            body = lines.index("  return 0;\n")
+            cases = [  # (what changes, the changed file, whether each of the patch's changed lines fails)
+                ("a line of the grant without a notice word",
+                 lines[:grant] + [mark + "Software Foundation; version 3 only.\n"] + lines[grant + 1:], True),
+                ("a line inserted inside the comment",
+                 lines[:3] + [mark + "Not for commercial use.\n"] + lines[3:], True),
+                ("a notice added after the code", lines + ["/* Copyright (C) 2023 Example Ltd.  */\n"], True),
+                ("the comment's last line",
+                 lines[:end] + [lines[end].replace("Free Software Foundation", "FSF")] + lines[end + 1:], True),
+                ("a line just after the comment", lines[:end + 1] + ["#define EMUTLS 1\n"] + lines[end + 1:], False),
+                ("the code after the comment", lines[:body] + ["  return 1;\n"] + lines[body + 1:], False),
+            ]
+            for what, changed, fails in cases:
+                with self.subTest(f"{style}: {what}"), tempfile.TemporaryDirectory() as folder:
+                    os.makedirs(os.path.join(folder, "tree", "libgcc"))
+                    os.makedirs(os.path.join(folder, "patches"))
+                    with open(os.path.join(folder, "tree", "libgcc", "emutls.c"), "w") as f:
+                        f.write(text)
+                    patch = list(difflib.unified_diff(lines, changed, "a/src/libgcc/emutls.c", "b/src/libgcc/emutls.c"))
+                    with open(os.path.join(folder, "patches", "terms.diff"), "w") as f:
+                        f.writelines(patch)
+                    faults = module.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
+                                                    ["libgcc/emutls.c"])["libgcc/emutls.c"]
+                    changes = [n for n, line in enumerate(patch, 1) if line[:1] in "-+" and n > 2]
+                    self.assertEqual([int(re.search(r"terms\.diff, its line (\d+),", f)[1]) for f in faults],
+                                     changes if fails else [], faults)
 
 
 def main():
