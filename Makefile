@@ -86,10 +86,12 @@ lint:
 # Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so.
 clean:
 	@[ ! -d build ] || find build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
-	@for d in build/debian-*/; do [ ! -d "$$d" ] || echo "clean: left $${d%/} (make clean-debian removes it)"; done
+	@for d in build/debian-*; do [ ! -e "$$d" ] || echo "clean: left $$d (make clean-debian removes it)"; done
 	@[ ! -d dist ] || echo "clean: left dist/"
 
-# Removes the chroots of scripts/debian/in-debian, whose files belong to the subordinate ids of the
-# user who made them, out of reach of that user's rm.
+# Removes all that scripts/debian/in-debian keeps for each release, build/debian-RELEASE and its
+# .tar, .tmp, .lock and .log, whose files may belong to the subordinate ids of the user who made
+# them, out of reach of that user's rm.
 clean-debian:
-	@for d in build/debian-*/; do [ ! -d "$$d" ] || scripts/debian/in-debian --remove "$$(basename "$$d" | sed 's/^debian-//')" || exit 1; done
+	@for r in $$(for d in build/debian-*; do [ ! -e "$$d" ] || basename "$${d%.*}"; done | sed 's/^debian-//' | sort -u); do \
+	    scripts/debian/in-debian --remove "$$r" || exit 1; done
