@@ -215,6 +215,8 @@ class RootGuard(unittest.TestCase):
             ("build/ a symlink to another user's folder in a sticky one", symlinked_into(0o1777, NOBODY.pw_uid),
              "build", False),
             ("dist/ a symlink into a folder that anyone may write", symlinked_into(0o777, 0), "dist", False),
+            ("a symlink in build/ to /, as a Wine prefix's z:", lambda top, path: os.symlink("/", os.path.join(top, path)),
+             "build/z:", True),
             ("a worktree whose git data is root's alone", worktree(0o644, 0), "HEAD", True),
             ("a worktree whose shared git data another group may write", worktree(0o664, NOBODY.pw_gid),
              "worktrees/ours/HEAD", False),
