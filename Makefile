@@ -27,7 +27,7 @@ help:
 	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
 	@echo '  clean             remove build/, except the Debian chroots; dist/ stays'
-	@echo '  clean-debian      remove the Debian chroots that scripts/debian/in-debian keeps under build/'
+	@echo '  clean-debian      remove all that scripts/debian/in-debian keeps under build/ (build/debian-*)'
 	@echo '  deps              install with apt-get the packages that building and testing use'
 	@echo '  help              this list, as bare make shows it'
 	@echo '* installs packages with apt-get, as root or with sudo. docs/developing.md says more.'
