@@ -186,6 +186,15 @@ class RootGuard(unittest.TestCase):
                 writable_by(mode, group)(common, path)
             return change
 
+        def mounted_with_folder_of_nobody(top, path):
+            folder = os.path.join(top, path)
+            os.makedirs(folder)
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=755", "sample", folder]).returncode != 0:
+                self.skipTest("cannot mount here")
+            self.addCleanup(subprocess.run, ["umount", folder])
+            os.makedirs(os.path.join(folder, "theirs"))
+            os.chown(os.path.join(folder, "theirs"), NOBODY.pw_uid, NOBODY.pw_gid)
+
         def alternates_of_nobody(top, path):
             theirs = os.path.join(os.path.dirname(top), "their-objects")
             os.makedirs(theirs)
@@ -223,6 +232,7 @@ class RootGuard(unittest.TestCase):
             ("a worktree whose common git data another group may write", worktree(0o664, NOBODY.pw_gid), "HEAD",
              False),
             ("objects/info/alternates names another user's objects", alternates_of_nobody, None, False),
+            ("another user's folder in a mount under the checkout", mounted_with_folder_of_nobody, "build/m", False),
         ]
         for name, change, path, goes_on in cases:
             with self.subTest(name):
