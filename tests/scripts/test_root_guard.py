@@ -85,7 +85,8 @@ class RootGuard(unittest.TestCase):
         ]
         for name, sudo_uid, goes_on_as in cases:
             with self.subTest(name):
-                top = checkout(tempfile.mkdtemp(dir=self.tmp))
+                # An '=' in the path, which env would read as one more variable.
+                top = checkout(tempfile.mkdtemp(dir=self.tmp, prefix="a=b"))
                 os.symlink(self.outside, os.path.join(top, "build", "debian-bookworm.lock"))
                 give(top, NOBODY.pw_uid, NOBODY.pw_gid)
                 run = self.run_as_root(top, sudo_uid)
