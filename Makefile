@@ -6,9 +6,11 @@ PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
 
-# Configures preset $(1) unless a configure of it has finished (one that stopped halfway
-# leaves no build.ninja), then builds it; further arguments go to the build.
-preset = { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) >/dev/null; } && \
+# Configures preset $(1) afresh unless a configure of it has finished (one that stopped
+# halfway leaves no build.ninja, and may have cached what made it stop), then builds it;
+# further arguments go to the build. A folder whose path cannot work stops it first.
+preset = scripts/check-folder . build && \
+    { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) --fresh >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
 .PHONY: help deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record clean clean-debian
@@ -83,9 +85,10 @@ notices-audit:
 lint:
 	@scripts/checks/lint
 
-# Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so.
+# Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so;
+# through build/ to what it points to when it is a symlink.
 clean:
-	@[ ! -d build ] || find build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
+	@[ ! -d build ] || find -H build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
 	@for d in build/debian-*/; do [ ! -d "$$d" ] || echo "clean: left $${d%/} (make clean-debian removes it)"; done
 	@[ ! -d dist ] || echo "clean: left dist/"
 

@@ -2,6 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Cross toolchain for MinGW-w64; the including file sets MINGW_TRIPLET.
 set(CMAKE_SYSTEM_NAME Windows)
+# The flags of the environment are the host's, another platform's (dpkg-buildflags exports
+# -Wl,-z,relro, which MinGW's ld does not know): CMake would seed the cache with them.
+foreach(veltrane_flags CFLAGS CXXFLAGS LDFLAGS)
+    unset(ENV{${veltrane_flags}})
+endforeach()
 # The programs of the Debian packages that scripts/release/toolchain lists, by their full paths, so
 # that another program of the same name earlier on PATH never stands in for one of them.
 # windres preprocesses with the same compiler, not with whichever the system's gcc names.

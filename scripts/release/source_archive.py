@@ -20,7 +20,7 @@ def refuse_local_attributes(root):
     """Exits, naming the file, when the checkout's own attributes file, which git archive
     would apply and no setting turns off, holds a rule."""
     path = subprocess.run(["git", "-C", root, "rev-parse", "--path-format=absolute", "--git-path", "info/attributes"],
-                          check=True, capture_output=True, text=True).stdout.strip()
+                          check=True, capture_output=True, text=True).stdout.removesuffix("\n")
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
             rules = [line for line in f if line.strip() and not line.lstrip().startswith("#")]
@@ -35,9 +35,10 @@ def refuse_local_attributes(root):
 def write(version, folder, root=ROOT):
     """Writes the archive of root's commit and returns its path."""
     # A folder inside another checkout (an unpacked source release under build/, say) must not
-    # pack that checkout's commit.
+    # pack that checkout's commit. git ends its answer with a newline, and a folder's name may
+    # too.
     top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"], capture_output=True, text=True)
-    if top.returncode != 0 or os.path.realpath(top.stdout.strip()) != os.path.realpath(root):
+    if top.returncode != 0 or os.path.realpath(top.stdout.removesuffix("\n")) != os.path.realpath(root):
         sys.exit(f"source_archive: {root} is not a git checkout, and a source release packs a commit")
     refuse_local_attributes(root)
     name = "veltrane-" + version

@@ -8,7 +8,7 @@ import subprocess
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 # The checkout's own folders that hold no sources.
-NOT_SOURCES = ("build", "dist", ".git")
+NOT_SOURCES = ("build", "dist", "dist.next", ".git")
 
 
 def read(path):

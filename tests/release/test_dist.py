@@ -2,16 +2,21 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """make dist, on a repository of its own made from these sources in a folder named with shell
-characters and letters beyond ASCII: a release whole, in place of the previous one, with its
-texts for Windows; and its guards: it refuses files
-whose changes git status hides and names them; the source archive applies only the commit's
-own attributes, and refuses the checkout's own attributes file by name; and a build that
-fails, for a commit dated ahead of the clock, shows the compiler's own error and where its
-whole log is, and leaves the previous dist/ as it was.
+characters, env's "=", a ":" and letters beyond ASCII: a release whole, in place of the previous
+one, with its texts for Windows, with build/ a symlink to another file system, which make clean
+then empties; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
+second run that waits for the first; and its guards: it refuses files whose changes git status
+hides and names them, and a folder that cannot work before it builds anything; the source
+archive applies only the commit's own attributes, refuses the checkout's own attributes file by
+name, and packs a checkout whose name ends with a newline; and a build that fails, for a commit
+dated ahead of the clock, shows the compiler's own error and where its whole log is, and leaves
+the previous dist/ as it was.
 
 Usage: test_dist.py [unittest arguments]
 """
 import os
+import shutil
+import signal
 import subprocess
 import sys
 import tarfile
@@ -30,26 +35,54 @@ def git(repo, *args, **kwargs):
                            *args], check=True, capture_output=True, text=True, **kwargs).stdout
 
 
+def repository(folder):
+    """A repository of these sources in folder/src, committed, and its path."""
+    repo = release_build.copy(folder)
+    git(repo, "init", "-q")
+    git(repo, "add", "-A")
+    git(repo, "commit", "-q", "-m", "Veltrane")
+    return repo
+
+
+def files(folder):
+    """Each file of folder by its name, with its bytes."""
+    return {name: release_build.read(os.path.join(folder, name)) for name in os.listdir(folder)}
+
+
 class Dist(unittest.TestCase):
     def setUp(self):
-        folder = tempfile.TemporaryDirectory(prefix="veltrane dist 'q' & (x) $HOME %s #1 ü-")
+        folder = tempfile.TemporaryDirectory(prefix="veltrane dist 'q' & (x) $HOME %s #1 a=b:c ü-")
         self.addCleanup(folder.cleanup)
         self.folder = folder.name
-        self.repo = release_build.copy(folder.name)
-        git(self.repo, "init", "-q")
-        git(self.repo, "add", "-A")
-        git(self.repo, "commit", "-q", "-m", "Veltrane")
-        # What a previous release left.
-        os.mkdir(os.path.join(self.repo, "dist"))
-        self.previous = os.path.join(self.repo, "dist", "veltrane-previous.txt")
-        with open(self.previous, "w") as f:
+        self.repo = repository(folder.name)
+        self.commit = git(self.repo, "rev-parse", "HEAD").strip()
+        # What a previous release left, whole.
+        dist = os.path.join(self.repo, "dist")
+        os.mkdir(dist)
+        with open(os.path.join(dist, "veltrane-previous.txt"), "w") as f:
             f.write("the previous release\n")
+        subprocess.run("sha256sum veltrane-previous.txt >SHA256SUMS", shell=True, cwd=dist, check=True)
+        self.previous = files(dist)
 
-    def dist(self):
-        return subprocess.run([os.path.join(self.repo, "scripts", "release", "dist")], capture_output=True, text=True)
+    def dist(self, **kwargs):
+        return subprocess.run([os.path.join(self.repo, "scripts", "release", "dist")], capture_output=True, text=True,
+                              **kwargs)
 
     def assertKeepsThePreviousRelease(self):
-        self.assertEqual(os.listdir(os.path.join(self.repo, "dist")), ["veltrane-previous.txt"])
+        self.assertEqual(files(os.path.join(self.repo, "dist")), self.previous)
+
+    def assertWholeRelease(self):
+        """dist/ holds the previous release as it was, or the whole release of the commit."""
+        dist = os.path.join(self.repo, "dist")
+        self.assertTrue(os.path.isdir(dist), "no dist/")
+        if files(dist) == self.previous:
+            return
+        check = subprocess.run(["sha256sum", "-c", "--strict", "SHA256SUMS"], cwd=dist, capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        # Every file is checked, and nothing of the previous release is left.
+        checked = {line.rsplit(": ", 1)[0] for line in check.stdout.splitlines()}
+        self.assertEqual(set(os.listdir(dist)) - {"SHA256SUMS"}, checked)
+        self.assertIn(f"from commit {self.commit} ", release_build.read(os.path.join(dist, "veltrane-0.2-buildinfo.txt")).decode())
 
     def test_hidden_changes_are_refused_by_name(self):
         for path, flag in ("README.md", "--assume-unchanged"), ("SECURITY.md", "--skip-worktree"):
@@ -79,6 +112,12 @@ class Dist(unittest.TestCase):
             names = {name.split("/", 1)[1] for name in archive.getnames() if "/" in name}
         self.assertEqual(set(MARKDOWN) - names, set())
 
+    def test_the_archive_packs_a_checkout_whose_name_ends_with_a_newline(self):
+        os.rename(self.repo, self.repo + "\n")
+        self.repo += "\n"
+        run = self.source_archive()
+        self.assertEqual(run.returncode, 0, run.stderr)
+
     def test_the_checkouts_own_attributes_file_is_refused_by_name(self):
         info = os.path.join(self.repo, ".git", "info", "attributes")
         with open(info, "w") as f:
@@ -96,19 +135,79 @@ class Dist(unittest.TestCase):
 
     def test_a_release_replaces_the_previous_one_whole_with_texts_for_windows(self):
         self.skipUnlessOnTheReleaseToolchain()
+        # build/ on another file system, where one can be had, as a faster disk would be.
+        shm = "/dev/shm" if os.access("/dev/shm", os.W_OK) else None
+        elsewhere = tempfile.mkdtemp(prefix="veltrane-build-", dir=shm)
+        self.addCleanup(shutil.rmtree, elsewhere)
+        os.symlink(elsewhere, os.path.join(self.repo, "build"))
         run = self.dist()
         self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
+        self.assertWholeRelease()
         dist = os.path.join(self.repo, "dist")
-        check = subprocess.run(["sha256sum", "-c", "--strict", "SHA256SUMS"], cwd=dist, capture_output=True, text=True)
-        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-        # Every file is checked, and nothing of the previous release is left.
-        checked = {line.rsplit(": ", 1)[0] for line in check.stdout.splitlines()}
-        self.assertEqual(set(os.listdir(dist)) - {"SHA256SUMS"}, checked)
         for text in "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt":
             with self.subTest(text=text):
                 lines = release_build.read(os.path.join(dist, text)).split(b"\n")
                 self.assertEqual(lines[-1], b"")
                 self.assertEqual([n for n, line in enumerate(lines[:-1], 1) if not line.endswith(b"\r")], [])
+        subprocess.run(["make", "-C", self.repo, "clean"], check=True, capture_output=True)
+        self.assertEqual(os.listdir(elsewhere), [])
+
+    def start_dist(self):
+        """make dist in a process group of its own, as a terminal's job, which Ctrl-C stops
+        even where this runs with SIGINT ignored, as a shell's background job does."""
+        return subprocess.Popen([os.path.join(self.repo, "scripts", "release", "dist")], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+
+    def stop_as_dist_changes(self, run, signum):
+        """Sends signum to the run's whole process group at the first instant that dist/ is seen
+        to change, and waits for the run to end."""
+        dist, ready = os.path.join(self.repo, "dist"), os.path.join(self.repo, "dist.next", "SHA256SUMS")
+        before = os.lstat(dist).st_ino
+        while run.poll() is None and not os.path.exists(ready):
+            time.sleep(0.01)
+        # From here on, not a sleep between two looks, which a gap of a millisecond would pass.
+        while run.poll() is None:
+            try:
+                if os.lstat(dist).st_ino == before:
+                    continue
+            except FileNotFoundError:
+                pass
+            os.killpg(run.pid, signum)
+            break
+        run.communicate()
+
+    def test_an_interrupt_as_dist_changes_leaves_a_whole_release(self):
+        self.skipUnlessOnTheReleaseToolchain()
+        git(self.repo, "commit", "-q", "--allow-empty", "-m", "Next")
+        self.commit = git(self.repo, "rev-parse", "HEAD").strip()
+        self.stop_as_dist_changes(self.start_dist(), signal.SIGINT)
+        self.assertWholeRelease()
+
+    def test_a_second_run_waits_and_a_kill_as_dist_changes_leaves_a_whole_release(self):
+        self.skipUnlessOnTheReleaseToolchain()
+        first = self.start_dist()
+        # The first run holds the lock once it has made dist.next.
+        while first.poll() is None and not os.path.exists(os.path.join(self.repo, "dist.next")):
+            time.sleep(0.01)
+        second = self.start_dist()
+        self.stop_as_dist_changes(first, signal.SIGKILL)
+        self.assertWholeRelease()
+        errors = second.communicate()[1]
+        self.assertEqual(second.returncode, 0, errors)
+        self.assertEqual(errors.count("another make dist is making a release in this checkout"), 1)
+        self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
+        self.assertWholeRelease()
+
+    def test_a_folder_that_cannot_work_is_refused_before_anything_is_built(self):
+        for name, named in ("\\", "has a '\\' in its path"), ("[", "has 1 '[' and 0 ']' in its path"):
+            with self.subTest(name=name):
+                repo = repository(tempfile.mkdtemp(prefix="veltrane-" + name, dir=self.folder))
+                run = subprocess.run([os.path.join(repo, "scripts", "release", "dist")], capture_output=True, text=True)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(named, " ".join(run.stderr.split()))
+                self.assertEqual(sorted(set(os.listdir(repo)) & {"build", "dist", "dist.next"}), [])
 
     def test_a_failing_build_shows_its_error_and_keeps_the_previous_release(self):
         self.skipUnlessOnTheReleaseToolchain()

@@ -6,8 +6,11 @@ environment of whoever runs it: with compiler, linker and resource flags, header
 search paths, a compiler launcher and compilers of the same names first on PATH that would
 each change the program, with another locale and time zone and with umask 077, it makes the
 program that it makes from a clean environment, byte for byte and with the same mode; and so
-it does in folders named with the characters that a shell, GCC's command lines or CMake's
-files take as special. A folder that CMake cannot hold stops the configure, naming the character.
+it does in folders named with the characters that a shell, GCC's command lines, the
+preprocessor's search paths or CMake's files take as special. The preset's own build, with
+Debian's build flags in the environment, makes that program too, and caches none of them. A
+folder that CMake cannot hold stops the configure, naming the character, and
+scripts/check-folder names it before any build, with the paths that CMake cannot even read.
 
 Usage: test_release_environment.py PRESET CXX WINDRES [unittest arguments]
 
@@ -25,6 +28,7 @@ sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 RELEASE_BUILD = os.path.join(release_build.SOURCE, "scripts", "release", "release-build")
+CHECK_FOLDER = os.path.join(release_build.SOURCE, "scripts", "check-folder")
 
 # Every source file and the resource script include <windows.h>: this one adds a string to
 # each object, and gives the resources another language (windres takes no resources from a
@@ -73,15 +77,22 @@ def hostile_environment(folder):
 def release(folder, env, umask):
     """The bytes and the mode of the release program built by scripts/release/release-build from a
     copy of the sources in folder."""
-    program = subprocess.run([RELEASE_BUILD, release_build.copy(folder), preset], env=env, umask=umask,
-                             check=True, stdout=subprocess.PIPE, text=True).stdout.strip()
+    return built(subprocess.run([RELEASE_BUILD, release_build.copy(folder), preset], env=env, umask=umask,
+                                check=True, stdout=subprocess.PIPE, text=True).stdout.strip())
+
+
+def built(program):
+    """The bytes and the mode of a program."""
     return release_build.read(program), stat.S_IMODE(os.stat(program).st_mode)
 
 
-# Spaces, a quote, shell operators, GCC's "%", a comment's "#", a tab and letters beyond ASCII;
-# and apart, a "$", which a shell would expand: a path changed so would find no file at all,
-# and would hide a path split at its spaces.
-ANY_FOLDERS = ("veltrane any 'folder' & (x) %s #1\t\u00fc\u00df-", "veltrane $HOME-")
+# Spaces, a quote, shell operators, GCC's "%", a comment's "#", env's "=", the ":" that splits
+# a search path, brackets that pair, a tab and letters beyond ASCII; and apart, a "$", which a
+# shell would expand: a path changed so would find no file at all, and would hide a path split
+# at its spaces.
+ANY_FOLDERS = ("veltrane any 'folder' & (x) %s #1 a=b:c ]d[\t\u00fc\u00df-", "veltrane $HOME-")
+# Debian's build flags, as a package build sets them: another platform's for these builds.
+DEBIAN_FLAGS = ["sh", "-c", 'eval "$(dpkg-buildflags --export=sh)" && exec "$@"', "sh"]
 
 
 class ReleaseEnvironment(unittest.TestCase):
@@ -104,13 +115,34 @@ class ReleaseEnvironment(unittest.TestCase):
             with self.subTest(folder=name), tempfile.TemporaryDirectory(prefix=name) as folder:
                 self.assertSameProgram(release(folder, {"PATH": os.environ["PATH"]}, 0o022))
 
+    def test_debian_build_flags_reach_neither_the_program_nor_the_cache(self):
+        with tempfile.TemporaryDirectory(prefix="veltrane-debian-flags-") as folder:
+            source = release_build.copy(folder)
+            for step in ["--preset", preset, "-DVELTRANE_TESTS=OFF"], ["--build", "--preset", preset, "--target", "veltrane"]:
+                subprocess.run([*DEBIAN_FLAGS, "cmake", *step], cwd=source, check=True, stdout=subprocess.DEVNULL)
+            build = os.path.join(source, "build", preset)
+            self.assertSameProgram(built(os.path.join(build, "app", "veltrane.exe")))
+            self.assertNotIn(b"-z,relro", release_build.read(os.path.join(build, "CMakeCache.txt")))
+
     def test_a_folder_that_cmake_cannot_hold_stops_the_configure(self):
-        for char in ";", '"':
+        for char, named in (";", "a ';'"), ('"', "a '\"'"), ("\n", "a newline"), ("\r", "a carriage return"), \
+                ("[", "1 '[' and 0 ']'"), ("]x]", "0 '[' and 2 ']'"), ("|", "a '|'"):
             with self.subTest(char=char), tempfile.TemporaryDirectory(prefix="veltrane-" + char) as folder:
-                run = subprocess.run(["cmake", "-S", release_build.copy(folder), "-B", os.path.join(folder, "out")],
-                                     capture_output=True, text=True)
+                run = subprocess.run(["cmake", "-S", release_build.copy(folder), "-B", os.path.join(folder, "out"), "-G",
+                                      "Ninja"], capture_output=True, text=True)
                 self.assertNotEqual(run.returncode, 0)
-                self.assertIn(f"has a '{char}' in its path", " ".join(run.stderr.split()))
+                self.assertIn(f"has {named} in its path", " ".join(run.stderr.split()))
+
+    def test_a_folder_that_cannot_work_is_named_before_any_build(self):
+        deep = os.path.join(*["d" * 99] * 20)
+        for name, named in ("veltrane-\\", "has a '\\' in its path"), (deep, "characters; CMake cannot run"), \
+                ("veltrane-[", "has 1 '[' and 0 ']' in its path"), ("veltrane-|", "has a '|' in its path"), \
+                ("veltrane-ok=:]x[*?<>", None):
+            with self.subTest(name=name[:20]), tempfile.TemporaryDirectory() as folder:
+                os.makedirs(os.path.join(folder, name))
+                run = subprocess.run([CHECK_FOLDER, os.path.join(folder, name)], capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0 if named is None else 1, run.stderr)
+                self.assertIn(named or "", " ".join(run.stderr.split()))
 
 
 def main():
