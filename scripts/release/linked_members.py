@@ -20,6 +20,9 @@ PUBLIC_DOMAIN = (
     "This file has no copyright assigned and is placed in the Public Domain.",
     "THIS SOFTWARE IS NOT COPYRIGHTED",
 )
+# The whole of the second, as pseudo-reloc.c gives it.
+NOT_COPYRIGHTED = (PUBLIC_DOMAIN[1] + "\n\nThis source code is offered for use in the public domain. You may\n"
+                   "use, modify or distribute it freely.")
 STATEMENTS = PUBLIC_DOMAIN + (
     "This is free software. You may redistribute and/or modify it as you see fit, without restriction of copyright.",
 )

@@ -4,6 +4,7 @@
 stands for, and the files that each one's debug information names: the source file that it was
 compiled from, and every file that this one included."""
 import fnmatch
+import functools
 import os
 import re
 import subprocess
@@ -12,6 +13,7 @@ import tempfile
 TRIPLETS = {"x64": "x86_64-w64-mingw32", "x86": "i686-w64-mingw32"}
 
 
+@functools.lru_cache(maxsize=None)
 def library(arch, name):
     """The installed file of a library or object file, as the cross compiler finds it; None when it finds none."""
     found = subprocess.run([f"{TRIPLETS[arch]}-gcc-posix", f"-print-file-name={name}"],
@@ -41,28 +43,38 @@ def _tables(dump):
     return files
 
 
+@functools.lru_cache(maxsize=None)
+def member_names(path):
+    """The names of an archive's members, as ar lists them."""
+    return tuple(subprocess.run(["ar", "t", path], check=True, capture_output=True, text=True).stdout.split())
+
+
+@functools.lru_cache(maxsize=None)
+def _archive_debug_files(arch, path):
+    """For each member of an archive (or the object file itself, by its name), by its table name, the
+    files that its debug information names: one ar and one objdump for all of them."""
+    objdump = [f"{TRIPLETS[arch]}-objdump", "--dwarf=info", "--dwarf=rawline"]
+    with tempfile.TemporaryDirectory(prefix="veltrane-members-") as folder:
+        if path.endswith(".a"):
+            subprocess.run(["ar", "x", path], cwd=folder, check=True)
+            names = {os.path.join(".", n): table_name(n) for n in member_names(path)}
+        else:
+            names = {path: os.path.basename(path)}
+        dump = subprocess.run([*objdump, *names], cwd=folder, capture_output=True, text=True).stdout
+    # objdump heads each file's part with "NAME:     file format ...".
+    parts = re.split(r"^(\S.*):\s+file format .*$", dump, flags=re.M)
+    found = {name: [] for name in names.values()}
+    for name, part in zip(parts[1::2], parts[2::2]):
+        unit = re.search(r"DW_TAG_compile_unit\)\n(?:.*\n)*?\s*<\w+>\s+DW_AT_name\s*:\s*(?:\([^)]*\):\s*)?(.+)", part)
+        if unit and name in names:
+            first = os.path.normpath(unit[1].strip())
+            found[names[name]] = [first] + [f for f in dict.fromkeys(_tables(part)) if f != first]
+    return found
+
+
 def debug_files(arch, path, member):
     """For each member of the library at path whose table name matches the pattern member ("-":
     the object file itself), the files that its debug information names, the compile unit's
     own first; an empty list for a member without any."""
-    objdump = f"{TRIPLETS[arch]}-objdump"
-    with tempfile.TemporaryDirectory(prefix="veltrane-members-") as folder:
-        if member == "-":
-            objects = {os.path.basename(path): path}
-        else:
-            names = subprocess.run(["ar", "t", path], check=True, capture_output=True, text=True).stdout.split()
-            chosen = [n for n in names if fnmatch.fnmatchcase(table_name(n), member)]
-            if chosen:
-                subprocess.run(["ar", "x", path, *chosen], cwd=folder, check=True)
-            objects = {table_name(n): os.path.join(folder, n) for n in chosen}
-        found = {}
-        for name, obj in sorted(objects.items()):
-            info = subprocess.run([objdump, "--dwarf=info", obj], capture_output=True, text=True).stdout
-            unit = re.search(r"DW_TAG_compile_unit\)\n(?:.*\n)*?\s*<\w+>\s+DW_AT_name\s*:\s*(?:\([^)]*\):\s*)?(.+)", info)
-            if not unit:
-                found[name] = []
-                continue
-            lines = subprocess.run([objdump, "--dwarf=rawline", obj], capture_output=True, text=True).stdout
-            first = os.path.normpath(unit[1].strip())
-            found[name] = [first] + [f for f in dict.fromkeys(_tables(lines)) if f != first]
-        return found
+    return {name: files for name, files in _archive_debug_files(arch, path).items()
+            if member == "-" or fnmatch.fnmatchcase(name, member)}

@@ -2,11 +2,14 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """Every archive member and object file of the toolchain that the release program links is a
-row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt, in the section of each row's
-component, names every copyright holder of the row, quotes every statement by which its file
-gives up copyright, and quotes its license's texts in full, as release/licenses/ holds them.
+row of release/linked-members.tsv, and THIRD-PARTY-NOTICES.txt is what
+scripts/release/third_party_notices.py makes of that table: in the section of each row's
+component, it gives every copyright line of the row whole, quotes every statement by which its
+file gives up copyright, and quotes its license's texts in full, as release/licenses/ holds them.
 The program is linked again with a linker map, which changes none of its bytes, and the map
-tells which members the linker took in.
+tells which members the linker took in. Whether a row's notice and license are its file's, only
+scripts/release/notices-audit can tell, against the toolchain's sources; it reads Debian's
+patches as DebiansPatches checks here.
 
 Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
@@ -15,6 +18,9 @@ file in cmake/, or "none" for a build on Windows itself, by the resource and C++
 WINDRES and CXX. The table holds Debian 12's and Debian 13's toolchains; on any other system
 the members are not checked.
 """
+import difflib
+import importlib.machinery
+import importlib.util
 import os
 import re
 import sys
@@ -26,6 +32,7 @@ import release_build
 
 sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
 import linked_members  # noqa: E402
+import third_party_notices  # noqa: E402
 
 NOTICES = os.path.join(release_build.SOURCE, "THIRD-PARTY-NOTICES.txt")
 
@@ -95,22 +102,31 @@ class Notices(unittest.TestCase):
 
 
 def sections(text):
-    """The notices' sections: each heading, without its number, to its text with whitespace made
-    single spaces."""
+    """The notices' sections, in their order: each heading, without its number, and its text."""
     parts = re.split(r"^=+\n\d+\. (.+)\n=+\n", text, flags=re.M)
-    return {heading: " ".join(body.split()) for heading, body in zip(parts[1::2], parts[2::2])}
+    return list(zip(parts[1::2], parts[2::2]))
 
 
-def states(section, part, license_texts):
-    """Whether a section states one part of a row's notice: a statement word for word, a
-    copyright line by a copyright line of the same holder, outside the license texts (the
-    Runtime Library Exception carries a copyright line of its own)."""
-    if not linked_members.COPYRIGHT_LINE.match(part):
-        return part in section
-    for text in license_texts:
-        section = section.replace(text, " ")
-    holder = re.escape(linked_members.holder(part))
-    return re.search(rf"\bCopyright(:| \([cC]\))? \d{{4}}[\d, -]* (the |by )?{holder}", section) is not None
+def folded(text):
+    return " ".join(text.split())
+
+
+def states(section, part):
+    """Whether a section states one part of a row's notice: a copyright line as a whole line of
+    its own, a statement word for word."""
+    if linked_members.COPYRIGHT_LINE.match(part):
+        return part in (line.strip() for line in section.splitlines())
+    return part in folded(section)
+
+
+def license_files():
+    """The texts of release/licenses/, as their files hold them."""
+    found = []
+    for _, files in linked_members.LICENSES.values():
+        for file_name in files:
+            with open(os.path.join(linked_members.RELEASE, "licenses", file_name), encoding="utf-8") as f:
+                found.append(f.read().strip())
+    return found
 
 
 class NoticesText(unittest.TestCase):
@@ -122,8 +138,18 @@ class NoticesText(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         with open(NOTICES, encoding="utf-8") as f:
-            cls.sections = sections(f.read())
+            cls.text = f.read()
+        cls.sections = dict(sections(cls.text))
         cls.table = linked_members.rows()
+
+    def test_the_notices_are_what_the_generator_makes_of_the_table(self):
+        self.assertEqual(self.text, third_party_notices.generate(self.table),
+                         "THIRD-PARTY-NOTICES.txt is not scripts/release/third_party_notices.py's output")
+
+    def test_each_component_has_one_section_in_the_order_of_the_contents(self):
+        contents = re.findall(r"^\d+\. (.+)$", self.text.partition("=" * 10)[0], re.M)
+        self.assertEqual([heading for heading, _ in sections(self.text)], contents)
+        self.assertEqual(len(set(contents)), len(contents), "a component with two sections")
 
     def test_each_license_of_the_table_stands_in_full_in_its_components_section(self):
         unknown = sorted({row["license"] for row in self.table if linked_members.licenses(row) is None})
@@ -133,22 +159,32 @@ class NoticesText(unittest.TestCase):
             component, files = linked_members.LICENSES[name]
             self.assertIn(component, self.sections, "a component without its section of THIRD-PARTY-NOTICES.txt")
             missing += [f"{file_name} in {component}" for file_name in files
-                        if linked_members.license_text(file_name) not in self.sections[component]]
+                        if linked_members.license_text(file_name) not in folded(self.sections[component])]
         self.assertEqual(missing, [], "in release/licenses/, but not in full in THIRD-PARTY-NOTICES.txt")
 
     def test_each_holder_and_statement_of_the_table_stands_in_its_components_section(self):
-        texts = [linked_members.license_text(file_name)
-                 for _, files in linked_members.LICENSES.values() for file_name in files]
-        missing = set()
+        missing, given = set(), {}
         for row in self.table:
             components = sorted({linked_members.LICENSES[name][0] for name in linked_members.licenses(row) or ()})
             accompanying = [linked_members.ACCOMPANYING.get(name) for name in linked_members.licenses(row) or ()]
             for part in row["notice"].split(" | ") + [line for line in accompanying if line]:
-                if part != "none" and not any(states(self.sections.get(component, ""), part, texts)
+                for component in components:
+                    given.setdefault(component, set()).add(part)
+                if part != "none" and not any(states(self.sections.get(component, ""), part)
                                               for component in components):
                     # The holder of a copyright line; holder() leaves a statement as it is.
-                    missing.add(f"{linked_members.holder(part)!r} in {' or '.join(components) or 'no component'}")
+                    missing.add(f"{part!r} in {' or '.join(components) or 'no component'}")
         self.assertEqual(sorted(missing), [], "in release/linked-members.tsv, but not in THIRD-PARTY-NOTICES.txt")
+        # And the other way: every copyright line of a section, outside the license texts that it
+        # quotes (the Runtime Library Exception carries its own), is one of its component's rows.
+        strange = []
+        for component, section in self.sections.items():
+            for text in license_files():
+                section = section.replace(text, "")
+            strange += [f"{component}: {line.strip()!r}" for line in section.splitlines()
+                        if re.match(r"Copyright\b|\([cC]\)|©", line.strip())
+                        and line.strip() not in given.get(component, ())]
+        self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but no row's notice in release/linked-members.tsv")
 
 
 # How a section names each license of the table, outside the texts that it quotes; and what
@@ -172,7 +208,7 @@ class SectionLicenses(unittest.TestCase):
 
     def test_each_license_that_a_section_names_covers_a_row_of_its_component(self):
         with open(NOTICES, encoding="utf-8") as f:
-            found = sections(f.read())
+            found = {heading: folded(body) for heading, body in sections(f.read())}
         texts = [linked_members.license_text(file_name)
                  for _, files in linked_members.LICENSES.values() for file_name in files]
         texts += linked_members.STATEMENTS
@@ -190,6 +226,82 @@ class SectionLicenses(unittest.TestCase):
                        for m in ANY_LICENSE.finditer(section)
                        if not any(a <= m.start() and m.end() <= b for a, b in allowed)]
         self.assertEqual(claims, [], "a license that no row of the section's component has")
+
+
+def audit():
+    """scripts/release/notices-audit, as a module."""
+    path = os.path.join(release_build.SOURCE, "scripts", "release", "notices-audit")
+    loader = importlib.machinery.SourceFileLoader("notices_audit", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+# A listed file: its notice and grant in one comment, and code after it.
+LISTED = """/* Copyright (C) 2006-2022 Free Software Foundation, Inc.
+
+This file is part of GCC.
+
+GCC is free software; you can redistribute it and/or modify it under
+the terms of the GNU General Public License as published by the Free
+Software Foundation; either version 3, or (at your option) any later
+version.
+
+Under Section 7 of GPL version 3, you are granted additional
+permissions described in the GCC Runtime Library Exception, version
+3.1, as published by the Free Software Foundation.  */
+
+#include "tconfig.h"
+
+static int
+emutls_init (void)
+{
+  return 0;
+}
+"""
+
+
+class DebiansPatches(unittest.TestCase):
+    """The audit fails on each line of a Debian patch that changes the comment holding a listed
+    file's notice or grant, by its line in the patch, and on no other line of the file but one
+    that reads like a notice. The patches are made by difflib, apart from the audit's reading."""
+
+    def test_a_patch_fails_by_the_lines_that_change_a_notice_or_grant(self):
+        module = audit()
+        comment, _, code = LISTED.partition("  */\n")
+        # The fixture as C files write it, and with "//" lines, as libstdc++'s files do.
+        for style, text, mark in (("/* */", LISTED, ""),
+                                  ("//", "".join(f"// {line}".rstrip() + "\n"
+                                                 for line in comment[3:].splitlines()) + code, "// ")):
+            lines = text.splitlines(keepends=True)
+            grant = next(n for n, line in enumerate(lines) if "either version 3" in line)
+            end = next(n for n, line in enumerate(lines) if "3.1, as published" in line)
+            body = lines.index("  return 0;\n")
+            cases = [  # (what changes, the changed file, whether each of the patch's changed lines fails)
+                ("a line of the grant without a notice word",
+                 lines[:grant] + [mark + "Software Foundation; version 3 only.\n"] + lines[grant + 1:], True),
+                ("a line inserted inside the comment",
+                 lines[:3] + [mark + "Not for commercial use.\n"] + lines[3:], True),
+                ("a notice added after the code", lines + ["/* Copyright (C) 2023 Example Ltd.  */\n"], True),
+                ("the comment's last line",
+                 lines[:end] + [lines[end].replace("Free Software Foundation", "FSF")] + lines[end + 1:], True),
+                ("a line just after the comment", lines[:end + 1] + ["#define EMUTLS 1\n"] + lines[end + 1:], False),
+                ("the code after the comment", lines[:body] + ["  return 1;\n"] + lines[body + 1:], False),
+            ]
+            for what, changed, fails in cases:
+                with self.subTest(f"{style}: {what}"), tempfile.TemporaryDirectory() as folder:
+                    os.makedirs(os.path.join(folder, "tree", "libgcc"))
+                    os.makedirs(os.path.join(folder, "patches"))
+                    with open(os.path.join(folder, "tree", "libgcc", "emutls.c"), "w") as f:
+                        f.write(text)
+                    patch = list(difflib.unified_diff(lines, changed, "a/src/libgcc/emutls.c", "b/src/libgcc/emutls.c"))
+                    with open(os.path.join(folder, "patches", "terms.diff"), "w") as f:
+                        f.writelines(patch)
+                    faults = module.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
+                                                    ["libgcc/emutls.c"])["libgcc/emutls.c"]
+                    changes = [n for n, line in enumerate(patch, 1) if line[:1] in "-+" and n > 2]
+                    self.assertEqual([int(re.search(r"terms\.diff, its line (\d+),", f)[1]) for f in faults],
+                                     changes if fails else [], faults)
 
 
 def main():

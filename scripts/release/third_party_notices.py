@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""Makes THIRD-PARTY-NOTICES.txt from release/third-party-notices.in, release/linked-members.tsv
+and release/licenses/; tests/release/test_notices.py checks that the committed file is its output.
+
+Usage: scripts/release/third_party_notices.py > THIRD-PARTY-NOTICES.txt
+"""
+import os
+import re
+import sys
+
+sys.path.append(os.path.dirname(os.path.abspath(__file__)))
+import linked_members  # noqa: E402
+
+TEMPLATE = os.path.join(linked_members.RELEASE, "third-party-notices.in")
+# The Debian whose toolchain makes the release (release/toolchain.txt).
+RELEASE_DEBIAN = "12"
+RULE = "=" * 78
+
+
+def copyright_lines(table, license_name, holder=None):
+    """The copyright lines of the rows under a license, in the order of their holders' first row,
+    each holder's lines sorted: those of the holder given, or else those of every holder that no
+    part of the template under another of the row's licenses gives. Two lists: the lines of the
+    release's Debian, and those only of another's."""
+    with open(TEMPLATE, encoding="utf-8") as f:
+        claims = set(re.findall(r"^\{copyright: (.+); (.+)\}$", f.read(), re.M))
+    found = {}
+    for row in table:
+        names = linked_members.licenses(row) or ()
+        for part in row["notice"].split(" | ") if license_name in names else ():
+            owner = linked_members.holder(part)
+            if linked_members.COPYRIGHT_LINE.match(part) and (
+                    owner == holder if holder else not any((name, owner) in claims for name in names)):
+                found.setdefault(owner, {}).setdefault(part, set()).update(row["debian"])
+    ordered = [(line, debians) for lines in found.values() for line, debians in sorted(lines.items())]
+    return ([line for line, debians in ordered if RELEASE_DEBIAN in debians],
+            [line for line, debians in ordered if RELEASE_DEBIAN not in debians])
+
+
+def others(table):
+    """The Debian releases of the table other than the release's, as the notices name them."""
+    return " and ".join(f"Debian {d}'s" for d in sorted({d for row in table for d in row["debian"]} - {RELEASE_DEBIAN}))
+
+
+def directive(line, table):
+    """The text for which a line of the template stands: itself, or what it names."""
+    found = re.fullmatch(r"\{(\w[\w ]*)(?:: (.+?))?(?:; (.+))?\}", line)
+    if not found:
+        return line
+    kind, name, holder = found.groups()
+    if kind == "text":
+        with open(os.path.join(linked_members.RELEASE, "licenses", name), encoding="utf-8") as f:
+            return f.read().rstrip("\n")
+    if kind == "accompanying":
+        return linked_members.ACCOMPANYING[name]
+    if kind == "public domain":
+        return linked_members.PUBLIC_DOMAIN[0]
+    if kind == "not copyrighted":
+        return linked_members.NOT_COPYRIGHTED
+    if kind == "copyright":
+        ours, theirs = copyright_lines(table, name, holder)
+        if not ours and not theirs:
+            sys.exit(f"third_party_notices: no row of release/linked-members.tsv has a copyright line under {name!r}")
+        if ours and theirs:
+            theirs = ["", f"Built by {others(table)} toolchain, the same files say:", ""] + theirs
+        return "\n".join(ours + theirs)
+    sys.exit(f"third_party_notices: {TEMPLATE} has a line {line!r} that names nothing known")
+
+
+def generate(table):
+    """The notices, from the template and the table's rows."""
+    with open(TEMPLATE, encoding="utf-8") as f:
+        lines = [line.rstrip("\n") for line in f if not line.startswith("#")]
+    headings = [line[2:] for line in lines if line.startswith("§ ")]
+    out = []
+    for line in lines:
+        if line == "{contents}":
+            out += [f"{n}. {heading}" for n, heading in enumerate(headings, 1)]
+        elif line.startswith("§ "):
+            out += [RULE, f"{headings.index(line[2:]) + 1}. {line[2:]}", RULE]
+        else:
+            out.append(directive(line, table))
+    return "\n".join(out) + "\n"
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        sys.exit(__doc__)
+    sys.stdout.write(generate(linked_members.rows()))
