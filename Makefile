@@ -29,7 +29,7 @@ help:
 	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
 	@echo '  clean             remove build/, except the Debian chroots; dist/ stays'
-	@echo '  clean-debian      remove the Debian chroots that scripts/debian/in-debian keeps under build/'
+	@echo '  clean-debian      remove all that scripts/debian/in-debian keeps under build/ (build/debian-*)'
 	@echo '  deps              install with apt-get the packages that building and testing use'
 	@echo '  help              this list, as bare make shows it'
 	@echo '* installs packages with apt-get, as root or with sudo. docs/developing.md says more.'
@@ -89,10 +89,12 @@ lint:
 # through build/ to what it points to when it is a symlink.
 clean:
 	@[ ! -d build ] || find -H build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
-	@for d in build/debian-*/; do [ ! -d "$$d" ] || echo "clean: left $${d%/} (make clean-debian removes it)"; done
+	@for d in build/debian-*; do [ ! -e "$$d" ] || echo "clean: left $$d (make clean-debian removes it)"; done
 	@[ ! -d dist ] || echo "clean: left dist/"
 
-# Removes the chroots of scripts/debian/in-debian, whose files belong to the subordinate ids of the
-# user who made them, out of reach of that user's rm.
+# Removes all that scripts/debian/in-debian keeps for each release, build/debian-RELEASE and its
+# .tar, .tmp, .lock and .log, whose files may belong to the subordinate ids of the user who made
+# them, out of reach of that user's rm.
 clean-debian:
-	@for d in build/debian-*/; do [ ! -d "$$d" ] || scripts/debian/in-debian --remove "$$(basename "$$d" | sed 's/^debian-//')" || exit 1; done
+	@for r in $$(for d in build/debian-*; do [ ! -e "$$d" ] || basename "$${d%.*}"; done | sed 's/^debian-//' | sort -u); do \
+	    scripts/debian/in-debian --remove "$$r" || exit 1; done
