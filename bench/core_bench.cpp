@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -119,13 +120,18 @@ void reduceFloor(benchmark::State& state, const BoardSet* set)
     state.SetItemsProcessed(state.iterations() * set->chased.size());
 }
 
+// The processors that this process may run on (taskset, a container's cpuset), not all of the
+// machine's, which hardware_concurrency counts; that, past the 1,024 that a cpu_set_t holds.
 unsigned threadCount()
 {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Every board once, shared out among all cores. The core's figure includes building each
-// Board from its mask.
+// Every board once, shared out among the processors that it may use. The core's figure
+// includes building each Board from its mask.
 template <class Solve>
 void sweep(benchmark::State& state, Solve solve)
 {

@@ -69,6 +69,8 @@ class Notices(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="veltrane-notices-")
         map_path = os.path.join(cls.folder.name, "veltrane.map")
+        # ld writes the map's headings in the caller's language; they are read in English.
+        os.environ["LC_ALL"] = "C"
         cls.program = release_build.build(cls.folder.name, compilers, "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=" + map_path)
         own = os.path.join(cls.folder.name, "out") + os.sep
         with open(map_path, encoding="utf-8", errors="replace") as f:

@@ -3,10 +3,12 @@
 # SPDX-License-Identifier: MIT
 """scripts/debian/apt-sources on sample hosts: which of the host's apt sources it takes for a chroot
 of another release, and the suites that it names there. apt itself reads what the script
-prints: the entries are the ones that apt finds in it, and apt has no complaint about it.
+prints: the entries are the ones that apt finds in it, and apt has no complaint about it. Each
+case runs in the caller's locale and in Turkish, whose lower case of "I" is not "i".
 
 Usage: test_apt_sources.py [unittest arguments]
 """
+import itertools
 import os
 import shutil
 import subprocess
@@ -99,6 +101,14 @@ def apt_reads(sources):
     return {(kind, uri.rstrip("/"), suite) for kind, uri, suite in entries}, run.stderr
 
 
+def turkish(folder):
+    """The environment of a Turkish user, with the locale made in folder; None where this host
+    cannot make it."""
+    made = subprocess.run(["localedef", "-i", "tr_TR", "-f", "UTF-8", os.path.join(folder, "tr_TR.UTF-8")],
+                          capture_output=True)
+    return dict(LOCPATH=folder, LC_ALL="tr_TR.UTF-8") if made.returncode == 0 else None
+
+
 class AptSources(unittest.TestCase):
     def test_the_archives_and_suites_taken_from_sample_hosts(self):
         cases = [
@@ -126,14 +136,19 @@ class AptSources(unittest.TestCase):
         ]
         if not shutil.which("apt-get"):
             self.skipTest("apt-get, which reads what the script prints, is not installed")
-        for name, files, args, expected in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+        locales = tempfile.TemporaryDirectory()
+        self.addCleanup(locales.cleanup)
+        in_turkish = turkish(locales.name)
+        for (name, files, args, expected), locale in itertools.product(cases, ("the caller's", "Turkish")):
+            with self.subTest(name, locale=locale), tempfile.TemporaryDirectory() as root:
+                if locale == "Turkish" and not in_turkish:
+                    self.skipTest("localedef cannot make tr_TR.UTF-8 here")
+                env = dict(os.environ, VELTRANE_HOST_ROOT=root, **(in_turkish if locale == "Turkish" else {}))
                 for path, text in files.items():
                     os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
                     with open(os.path.join(root, path), "w") as f:
                         f.write(text)
-                run = subprocess.run([SCRIPT, *args], capture_output=True, text=True,
-                                     env=dict(os.environ, VELTRANE_HOST_ROOT=root))
+                run = subprocess.run([SCRIPT, *args], capture_output=True, text=True, env=env)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 entries, complaints = apt_reads(run.stdout)
                 self.assertEqual(entries, expected, run.stdout)

@@ -39,7 +39,8 @@ def checkout(folder, stand_in=STAND_IN):
     """A sample checkout in folder: the runner, the guard and the stand-in."""
     os.makedirs(os.path.join(folder, "scripts", "debian"))
     for name in ("in-debian", "root-guard"):
-        shutil.copy(os.path.join(SCRIPTS, name), os.path.join(folder, "scripts", "debian", name))
+        shutil.copyfile(os.path.join(SCRIPTS, name), os.path.join(folder, "scripts", "debian", name))
+        os.chmod(os.path.join(folder, "scripts", "debian", name), 0o755)
     with open(os.path.join(folder, "scripts", "debian", "in-debian-needs"), "w") as f:
         f.write(stand_in)
     os.makedirs(os.path.join(folder, "build"), exist_ok=True)
@@ -60,6 +61,8 @@ def give(path, uid, gid):
 @unittest.skipUnless(os.geteuid() == 0, "only root may hand the samples to another user")
 class RootGuard(unittest.TestCase):
     def setUp(self):
+        # The samples' modes are the test's, not the caller's umask.
+        self.addCleanup(os.umask, os.umask(0o022))
         self.tmp = tempfile.mkdtemp()
         os.chmod(self.tmp, 0o755)
         self.addCleanup(shutil.rmtree, self.tmp)

@@ -68,6 +68,17 @@ protected:
         ReleaseDC(window.hwnd, windowDc);
     }
 
+    // Paints whatever Wine or the X server has invalidated so far, such as an expose of the new
+    // window. Until the next message pump no more of theirs reaches the window: what a case
+    // then paints is what the program itself asked for.
+    void settle()
+    {
+        do {
+            pumpMessages();
+            UpdateWindow(window.hwnd);
+        } while (GetUpdateRect(window.hwnd, nullptr, FALSE));
+    }
+
     struct Update {
         bool pending;
         RECT rect;
@@ -186,8 +197,9 @@ TEST_F(ShownSolverWindow, PaintShowsTheBoardAndTheOverlayWhileItIsOn)
         window.board.setAllOff();
         window.solution.clear();
         window.showSolution = true;
-        c.prepare(window);
+        settle();
         erasesSeen = 0;
+        c.prepare(window);
         UpdateWindow(window.hwnd);
         EXPECT_EQ(erasesSeen, 0);
 
