@@ -19,13 +19,12 @@ RELEASE_DEBIAN = "12"
 RULE = "=" * 78
 
 
-def copyright_lines(table, license_name, holder=None):
+def copyright_lines(table, claims, license_name, holder=None):
     """The copyright lines of the rows under a license, in the order of their holders' first row,
     each holder's lines sorted: those of the holder given, or else those of every holder that no
-    part of the template under another of the row's licenses gives. Two lists: the lines of the
-    release's Debian, and those only of another's."""
-    with open(TEMPLATE, encoding="utf-8") as f:
-        claims = set(re.findall(r"^\{copyright: (.+); (.+)\}$", f.read(), re.M))
+    part of the template under another of the row's licenses gives (claims: the template's
+    (license, holder) pairs). Two lists: the lines of the release's Debian, and those only of
+    another's."""
     found = {}
     for row in table:
         names = linked_members.licenses(row) or ()
@@ -44,7 +43,7 @@ def others(table):
     return " and ".join(f"Debian {d}'s" for d in sorted({d for row in table for d in row["debian"]} - {RELEASE_DEBIAN}))
 
 
-def directive(line, table):
+def directive(line, table, claims):
     """The text for which a line of the template stands: itself, or what it names."""
     found = re.fullmatch(r"\{(\w[\w ]*)(?:: (.+?))?(?:; (.+))?\}", line)
     if not found:
@@ -60,7 +59,7 @@ def directive(line, table):
     if kind == "not copyrighted":
         return linked_members.NOT_COPYRIGHTED
     if kind == "copyright":
-        ours, theirs = copyright_lines(table, name, holder)
+        ours, theirs = copyright_lines(table, claims, name, holder)
         if not ours and not theirs:
             sys.exit(f"third_party_notices: no row of release/linked-members.tsv has a copyright line under {name!r}")
         if ours and theirs:
@@ -74,6 +73,8 @@ def generate(table):
     with open(TEMPLATE, encoding="utf-8") as f:
         lines = [line.rstrip("\n") for line in f if not line.startswith("#")]
     headings = [line[2:] for line in lines if line.startswith("§ ")]
+    claim = re.compile(r"\{copyright: (.+); (.+)\}")
+    claims = {found.groups() for found in map(claim.fullmatch, lines) if found}
     out = []
     for line in lines:
         if line == "{contents}":
@@ -81,7 +82,7 @@ def generate(table):
         elif line.startswith("§ "):
             out += [RULE, f"{headings.index(line[2:]) + 1}. {line[2:]}", RULE]
         else:
-            out.append(directive(line, table))
+            out.append(directive(line, table, claims))
     return "\n".join(out) + "\n"
 
 
