@@ -304,6 +304,30 @@ class DebiansPatches(unittest.TestCase):
                                      changes if fails else [], faults)
 
 
+class AnotherReading(unittest.TestCase):
+    """A reading of the sources that the rows' "read in" column does not name, as a point release
+    of Debian brings, is a notice of what to add there; only the files decide whether a row holds."""
+
+    def test_the_files_decide_and_the_column_is_a_notice(self):
+        module = audit()
+        row = {"source": "libgcc/emutls.c", "member": "emutls.o", "library": "libgcc_eh.a", "package": "gcc",
+               "notice": "Copyright (C) 2006-2022 Free Software Foundation, Inc.",
+               "license": "GPL 3 or later, with the GCC Runtime Library Exception 3.1", "read in": "gcc-N-source 1-1"}
+        grant = module.GPL3_RUNTIME
+        listed = (f"/* Copyright (C) 2006-2022 Free Software Foundation, Inc.\n\nGCC {grant[0]}\n\nGCC {grant[1]}\n\n"
+                  f"{grant[2]}\n\n{grant[3]} */\n\nint emutls;\n")
+        for what, text, faults in (("the same file", listed, []),
+                                   ("a changed year", listed.replace("2006-2022", "2006-2023"), [row["source"] + " ("])):
+            with self.subTest(what), tempfile.TemporaryDirectory() as tree:
+                os.makedirs(os.path.join(tree, "libgcc"))
+                with open(os.path.join(tree, "libgcc", "emutls.c"), "w") as f:
+                    f.write(text)
+                found = module.differences(tree, [row], {})
+                self.assertEqual([name[:len(row["source"]) + 2] for name, _ in found], faults, found)
+        self.assertIn("'gcc-N-source 1-2'", module.read_in_notice([row], "gcc-N-source 1-2"))
+        self.assertIsNone(module.read_in_notice([row], "gcc-N-source 1-1"))
+
+
 def main():
     global exe, compilers, arch
     if len(sys.argv) < 6:
