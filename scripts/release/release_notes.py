@@ -14,11 +14,18 @@ import os
 import re
 import sys
 
+# Beside this script, which python3 -I does not search; and no bytecode beside it.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+import project  # noqa: E402
+
 
 def notes(tag, source):
     """The notes for tag, or exits with what is wrong."""
-    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
-        version = re.search(r"project\(Veltrane VERSION ([0-9.]+)", f.read()).group(1)
+    try:
+        version = project.version(project.read_source(source))
+    except ValueError as error:
+        sys.exit(f"release_notes: {error}")
     if tag != "v" + version:
         sys.exit(f"release_notes: the tag {tag} is not the sources' version, v{version}")
     with open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8") as f:

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""Writes the source release of the commit checked out here, veltrane-VERSION-src.tar.gz in
-FOLDER: the commit's tracked files under one folder veltrane-VERSION/, as git archive makes
+"""Writes the source release of COMMIT (HEAD by default) of the checkout here,
+veltrane-VERSION-src.tar.gz in FOLDER: the commit's tracked files under one folder veltrane-VERSION/, as git archive makes
 them by the commit's own .gitattributes alone. The same commit gives the same bytes in any
 clone, at any time, whatever git's settings.
 
-Usage: source_archive.py VERSION FOLDER
+Usage: source_archive.py VERSION FOLDER [COMMIT]
 """
 import gzip
 import os
@@ -32,7 +32,7 @@ def refuse_local_attributes(root):
                  "empty or remove that file")
 
 
-def write(version, folder, root=ROOT):
+def write(version, folder, root=ROOT, commit="HEAD"):
     """Writes the archive of root's commit and returns its path."""
     # A folder inside another checkout (an unpacked source release under build/, say) must not
     # pack that checkout's commit. git ends its answer with a newline, and a folder's name may
@@ -45,7 +45,7 @@ def write(version, folder, root=ROOT):
     # Files and folders get git's usual modes, not the ones that the user's tar.umask asks for;
     # and only the commit's own attributes apply, none from the system's or a user's file.
     tar = subprocess.run(["git", "-C", root, "-c", "tar.umask=0022", "-c", "core.attributesFile=" + os.devnull,
-                          "archive", "--format=tar", "--prefix=" + name + "/", "HEAD"],
+                          "archive", "--format=tar", "--prefix=" + name + "/", commit],
                          check=True, stdout=subprocess.PIPE, env=dict(os.environ, GIT_ATTR_NOSYSTEM="1")).stdout
     path = os.path.join(folder, name + "-src.tar.gz")
     # No file name and no time in the gzip header: the tar's times are the commit's.
@@ -55,6 +55,6 @@ def write(version, folder, root=ROOT):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    print(write(*sys.argv[1:]))
+    print(write(*sys.argv[1:3], commit=(sys.argv[3:] or ["HEAD"])[0]))

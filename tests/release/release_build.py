@@ -11,6 +11,15 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 NOT_SOURCES = ("build", "dist", "dist.next", ".git")
 
 
+def deaf_git():
+    """The git of this process and of all that it starts reads no settings of the user's or the
+    system's, and none of the GIT_* variables that git gives its hooks, such as the index of a
+    commit under way: a suite's repositories are its own."""
+    for name in [name for name in os.environ if name.startswith("GIT_")]:
+        del os.environ[name]
+    os.environ.update(GIT_CONFIG_GLOBAL=os.devnull, GIT_CONFIG_NOSYSTEM="1")
+
+
 def read(path):
     """The bytes of a file."""
     with open(path, "rb") as f:

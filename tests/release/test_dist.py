@@ -29,6 +29,11 @@ import unittest
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
+sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
+import project
+
+VERSION = project.version(project.read_source(release_build.SOURCE))
+
 MARKDOWN = ("README.md", "CHANGELOG.md", "SECURITY.md")
 # What a text for the release's users must not hold: a template's field, or a name in capitals
 # that stands for something to fill in.
@@ -88,7 +93,7 @@ class Dist(unittest.TestCase):
         # Every file is checked, and nothing of the previous release is left.
         checked = {line.rsplit(": ", 1)[0] for line in check.stdout.splitlines()}
         self.assertEqual(set(os.listdir(dist)) - {"SHA256SUMS"}, checked)
-        self.assertIn(f"from commit {self.commit} ", release_build.read(os.path.join(dist, "veltrane-0.2-buildinfo.txt")).decode())
+        self.assertIn(f"from commit {self.commit} ", release_build.read(os.path.join(dist, f"veltrane-{VERSION}-buildinfo.txt")).decode())
 
     def test_hidden_changes_are_refused_by_name(self):
         for path, flag in ("README.md", "--assume-unchanged"), ("SECURITY.md", "--skip-worktree"):
@@ -196,6 +201,37 @@ class Dist(unittest.TestCase):
         self.stop_as_dist_changes(self.start_dist(), signal.SIGINT)
         self.assertWholeRelease()
 
+    def test_a_release_is_of_the_commit_it_began_with_when_head_moves(self):
+        self.skipUnlessOnTheReleaseToolchain()
+        # The next commit names another version, as the work of the next release does.
+        cmakelists = os.path.join(self.repo, "CMakeLists.txt")
+        with open(cmakelists) as f:
+            text = f.read()
+        with open(cmakelists, "w") as f:
+            f.write(text.replace(f"VERSION {VERSION} ", f"VERSION {VERSION}.9 ", 1))
+        git(self.repo, "commit", "-q", "-am", "Next")
+        moved = git(self.repo, "rev-parse", "HEAD").strip()
+        git(self.repo, "checkout", "-q", "--detach", self.commit)
+        run = self.start_dist()
+        # As the source archive is written: the moment that reads the commit once more.
+        while run.poll() is None and not os.path.exists(os.path.join(self.repo, "dist.next")):
+            time.sleep(0.005)
+        git(self.repo, "checkout", "-q", moved)
+        errors = run.communicate()[1]
+        self.assertEqual(run.returncode, 0, errors)
+        self.assertIn("HEAD moved", errors)
+        self.assertWholeRelease()
+        dist = os.path.join(self.repo, "dist")
+        self.assertEqual({name for name in os.listdir(dist) if name.startswith("veltrane-")},
+                         {f"veltrane-{VERSION}-{part}" for part in ("x64.exe", "x86.exe", "src.tar.gz", "buildinfo.txt")})
+        with tarfile.open(os.path.join(dist, f"veltrane-{VERSION}-src.tar.gz")) as archive:
+            packed = archive.extractfile(f"veltrane-{VERSION}/CMakeLists.txt").read().decode()
+        self.assertEqual(project.version(packed), VERSION)
+        for arch in "x64", "x86":
+            with self.subTest(arch=arch):
+                program = release_build.read(os.path.join(dist, f"veltrane-{VERSION}-{arch}.exe"))
+                self.assertIn(f"Veltrane {VERSION}\0".encode(), program)
+
     def test_a_second_run_waits_and_a_kill_as_dist_changes_leaves_a_whole_release(self):
         self.skipUnlessOnTheReleaseToolchain()
         first = self.start_dist()
@@ -248,7 +284,7 @@ class ReadmeText(unittest.TestCase):
             shutil.copy(os.path.join(release_build.SOURCE, "docs", "windows.txt"), os.path.join(source, "docs"))
             with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
                 f.write(f"cmake_minimum_required(VERSION 3.25)\n{project}\n")
-            return subprocess.run([sys.executable, "-I", README_TEXT, source, "7.12"], capture_output=True, text=True)
+            return subprocess.run([sys.executable, "-I", README_TEXT, source], capture_output=True, text=True)
 
     def test_the_repository_comes_from_the_homepage_and_nothing_is_left_to_fill_in(self):
         cases = [
@@ -292,4 +328,5 @@ class ReadmeText(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    release_build.deaf_git()
     unittest.main(verbosity=2)

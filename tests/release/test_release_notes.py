@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 """The release job's notes: the changelog's section for the tag's version, dated or not,
 without its part for developers, and a failure when the tag is not the sources' version or
-the changelog has nothing for its users. The project's own changelog gives such notes for its
-newest section.
+the changelog has nothing for its users. The project's own changelog has a section for the
+sources' version, and notes for each release that it dates.
 
 Usage: test_release_notes.py [unittest arguments]
 """
@@ -18,8 +18,13 @@ import unittest
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
+sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
+import project
+
 SCRIPT = os.path.join(release_build.SOURCE, "scripts", "release", "release_notes.py")
 CHANGELOG = """# Changelog
+
+## [0.4] - Unreleased
 
 ## [0.3] - Unreleased
 
@@ -53,16 +58,21 @@ def release_notes(tag, sources_version, changelog):
 
 
 class ReleaseNotes(unittest.TestCase):
-    def test_the_changelogs_newest_section_gives_notes_for_users(self):
-        # Its version need not be the sources' yet: the release job checks that at the tag.
+    def test_the_changelog_has_the_sources_version_and_notes_for_each_dated_release(self):
+        # The sources' version may still be "Unreleased" and empty, as it is right after a
+        # release opens the next one: notes are needed only once it is tagged.
         with open(os.path.join(release_build.SOURCE, "CHANGELOG.md"), encoding="utf-8") as f:
             changelog = f.read()
-        newest = re.search(r"^## \[([^\]]+)\]", changelog, re.M).group(1)
-        run = release_notes("v" + newest, newest, changelog)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertNotRegex(run.stdout, r"(?m)^## ")
-        self.assertNotIn("For developers", run.stdout)
-        self.assertTrue(run.stdout.strip())
+        version = project.version(project.read_source(release_build.SOURCE))
+        sections = dict(re.findall(r"^## \[([^\]]+)\] - (.*)$", changelog, re.M))
+        self.assertIn(version, sections)
+        for dated in [v for v, day in sections.items() if day != "Unreleased"]:
+            with self.subTest(version=dated):
+                run = release_notes("v" + dated, dated, changelog)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertNotRegex(run.stdout, r"(?m)^## ")
+                self.assertNotIn("For developers", run.stdout)
+                self.assertTrue(run.stdout.strip())
 
     def test_notes_and_failures_by_tag_and_version(self):
         cases = [

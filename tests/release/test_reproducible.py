@@ -72,7 +72,7 @@ class Reproducible(unittest.TestCase):
             with open(os.path.join(home, ".gitconfig"), "w") as f:
                 f.write("[tar]\n\tumask = 0077\n[core]\n\tautocrlf = true\n")
             time.sleep(1.1)
-            with mock.patch.dict(os.environ, {"HOME": home}):
+            with mock.patch.dict(os.environ, {"HOME": home, "GIT_CONFIG_GLOBAL": os.path.join(home, ".gitconfig")}):
                 there = source_archive.write(version, home, clone)
             self.assertEqual(hashlib.sha256(release_build.read(here)).hexdigest(),
                              hashlib.sha256(release_build.read(there)).hexdigest())
@@ -86,6 +86,7 @@ def main():
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     exe, version, compilers = sys.argv[1], sys.argv[2], tuple(sys.argv[3:6])
+    release_build.deaf_git()
     unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
 
 
