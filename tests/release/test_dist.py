@@ -15,6 +15,7 @@ the previous dist/ as it was.
 
 Usage: test_dist.py [unittest arguments]
 """
+import errno
 import os
 import re
 import shutil
@@ -25,11 +26,13 @@ import tarfile
 import tempfile
 import time
 import unittest
+from unittest import mock
 
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
+import exchange
 import project
 
 VERSION = project.version(project.read_source(release_build.SOURCE))
@@ -247,6 +250,64 @@ class Dist(unittest.TestCase):
         self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
         self.assertWholeRelease()
 
+    def test_a_dist_that_cannot_be_replaced_is_refused_by_name_before_anything_is_built(self):
+        dist = os.path.join(self.repo, "dist")
+
+        def plain_file():
+            shutil.rmtree(dist)
+            with open(dist, "w") as f:
+                f.write("a file of the user's\n")
+
+        def dangling_link():
+            shutil.rmtree(dist)
+            os.symlink(os.path.join(self.folder, "nowhere"), dist)
+
+        def read_only():
+            os.chmod(dist, 0o555)
+
+        for make, named in (plain_file, "dist is not a folder"), (dangling_link, "dist is a link to"), \
+                (read_only, f"{dist} is read-only"):
+            with self.subTest(dist=make.__name__):
+                # From the previous release, whole, each time.
+                if os.path.isdir(dist) and not os.path.islink(dist):
+                    os.chmod(dist, 0o755)
+                    shutil.rmtree(dist)
+                elif os.path.lexists(dist):
+                    os.remove(dist)
+                os.mkdir(dist)
+                for name, data in self.previous.items():
+                    with open(os.path.join(dist, name), "wb") as f:
+                        f.write(data)
+                make()
+                before = {name: os.lstat(os.path.join(self.repo, name)) for name in os.listdir(self.repo)}
+                run = self.dist()
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertEqual({name: os.lstat(os.path.join(self.repo, name)) for name in os.listdir(self.repo)},
+                                 before)
+                if make is read_only:
+                    self.assertKeepsThePreviousRelease()
+
+    def test_a_dist_link_gets_the_release_in_its_folder_past_what_a_stopped_run_left(self):
+        self.skipUnlessOnTheReleaseToolchain()
+        elsewhere = os.path.join(self.folder, "releases")
+        os.mkdir(elsewhere)
+        target = os.path.join(elsewhere, "veltrane")
+        os.rename(os.path.join(self.repo, "dist"), target)
+        os.symlink(target, os.path.join(self.repo, "dist"))
+        # A run stopped as the two traded places leaves the previous release beside it, and
+        # a user's read-only folder in it must not stop the next run.
+        stale = os.path.join(target + ".next", "kept")
+        os.makedirs(stale)
+        os.chmod(stale, 0o555)
+        os.chmod(target + ".next", 0o555)
+        run = self.dist()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(os.readlink(os.path.join(self.repo, "dist")), target)
+        self.assertNotEqual(files(target), self.previous)
+        self.assertWholeRelease()
+        self.assertEqual(sorted(os.listdir(elsewhere)), ["veltrane"])
+
     def test_a_folder_that_cannot_work_is_refused_before_anything_is_built(self):
         for name, named in ("\\", "has a '\\' in its path"), ("[", "has 1 '[' and 0 ']' in its path"):
             with self.subTest(name=name):
@@ -272,6 +333,51 @@ class Dist(unittest.TestCase):
         with open(log) as f:
             self.assertIn("#error the build fails here", f.read())
         self.assertKeepsThePreviousRelease()
+
+
+class OneStep(unittest.TestCase):
+    """The trial of the one step before the build, where the file system answers renameat2 as
+    overlayfs does for a folder of a lower layer (EXDEV) and as FUSE does (EINVAL)."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.target = os.path.join(self.folder, "dist")
+
+    def check(self, errno_of_renameat2):
+        def renameat2(old, new, flags):
+            raise OSError(errno_of_renameat2, os.strerror(errno_of_renameat2), old, None, new)
+        with mock.patch.object(exchange, "renameat2", renameat2):
+            try:
+                return exchange.check(self.target), None
+            except exchange.Refused as refused:
+                return None, str(refused)
+
+    def test_what_cannot_be_replaced_is_refused_with_the_reason_and_a_first_release_is_renamed(self):
+        cases = [
+            # errno, a previous release, what the refusal says (None: it goes ahead)
+            (errno.EXDEV, True, "lower layer of an overlay file system"),
+            (errno.EINVAL, True, "cannot exchange two folders in one step"),
+            (errno.EXDEV, False, "lower layer of an overlay file system"),
+            (errno.EINVAL, False, None),
+        ]
+        for code, previous, refusal in cases:
+            with self.subTest(errno=errno.errorcode[code], previous=previous):
+                shutil.rmtree(self.target, ignore_errors=True)
+                if previous:
+                    os.mkdir(self.target)
+                placed, refused = self.check(code)
+                self.assertEqual(placed, None if refusal else self.target)
+                if refusal:
+                    self.assertIn(refusal, refused)
+                self.assertEqual(os.listdir(self.folder), ["dist"] if previous else [])
+        # A first release there, as make dist then makes it.
+        new = os.path.join(self.folder, "dist.next")
+        os.mkdir(new)
+        with mock.patch.object(exchange, "renameat2", side_effect=OSError(errno.EINVAL, "Invalid argument")):
+            exchange.exchange(new, self.target)
+        self.assertEqual(os.listdir(self.folder), ["dist"])
 
 
 class ReadmeText(unittest.TestCase):
