@@ -28,7 +28,7 @@ help:
 	@echo '  lint              * check the CI workflow (actionlint), every file'"'"'s license (reuse) and the documents'"'"' links'
 	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
-	@echo '  clean             remove build/, except the Debian chroots; dist/ stays'
+	@echo '  clean             remove what the builds made in build/, not the Debian chroots; dist/ stays'
 	@echo '  clean-debian      remove all that scripts/debian/in-debian keeps under build/ (build/debian-*)'
 	@echo '  deps              install with apt-get the packages that building and testing use'
 	@echo '  help              this list, as bare make shows it'
@@ -86,10 +86,15 @@ notices-audit:
 lint:
 	@scripts/checks/lint
 
+# What the targets and the suites make under build/: each preset's folder, the release's work,
+# the tools of lint, the audit's sources, Wine's prefixes, their locks and Wine's user folders.
+BUILT := $(PRESETS) mingw64 mingw32 dist lint links notices-audit gtest-package gtest-package-build \
+    win64-gtest-package veltrane-screenshot.png xdg wineprefix wineprefix.* wineprefix-desktop wineprefix-desktop.*
+
 # Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so;
-# through build/ to what it points to when it is a symlink.
+# when build/ is a symlink, those in the folder that it names, and nothing else there.
 clean:
-	@[ ! -d build ] || find -H build -mindepth 1 -maxdepth 1 ! -name 'debian-*' -exec rm -rf {} +
+	@[ ! -d build ] || (cd build && rm -rf -- $(BUILT))
 	@for d in build/debian-*; do [ ! -e "$$d" ] || echo "clean: left $$d (make clean-debian removes it)"; done
 	@[ ! -d dist ] || echo "clean: left dist/"
 

@@ -4,8 +4,8 @@
 """make dist, on a repository of its own made from these sources in a folder named with shell
 characters, env's "=", a ":" and letters beyond ASCII: a release whole, in place of the previous
 one, with its texts for Windows, README.txt filled in with the release's files and the
-project's repository, and build/ a symlink to another file system, which make clean then
-empties; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
+project's repository, and build/ a symlink to another file system, from which make clean then
+removes what the builds made, and only that; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
 second run that waits for the first; and its guards: it refuses files whose changes git status
 hides and names them, and a folder that cannot work before it builds anything; the source
 archive applies only the commit's own attributes, refuses the checkout's own attributes file by
@@ -169,8 +169,10 @@ class Dist(unittest.TestCase):
         named = set(re.findall(r"\bveltrane-[^\s,]*[a-z]", readme))
         self.assertEqual(named, {name for name in os.listdir(dist) if name.startswith("veltrane-")})
         self.assertEqual(re.findall(PLACEHOLDER, readme), [])
+        # What another program keeps there stays.
+        os.mkdir(os.path.join(elsewhere, "another-program"))
         subprocess.run(["make", "-C", self.repo, "clean"], check=True, capture_output=True)
-        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(os.listdir(elsewhere), ["another-program"])
 
     def start_dist(self):
         """make dist in a process group of its own, as a terminal's job, which Ctrl-C stops
