@@ -168,7 +168,7 @@ class IconTest(unittest.TestCase):
     def test_generator_writes_the_committed_icon(self):
         with tempfile.TemporaryDirectory() as scratch:
             out = os.path.join(scratch, "veltrane.ico")
-            subprocess.run([sys.executable, os.path.join(APP, "make_icon.py"), out], check=True)
+            subprocess.run([sys.executable, "-I", os.path.join(APP, "make_icon.py"), out], check=True)
             with open(out, "rb") as f:
                 self.assertEqual(f.read(), read_icon_file())
 

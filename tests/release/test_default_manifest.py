@@ -70,7 +70,7 @@ class DefaultManifest(unittest.TestCase):
         # every folder given with -B.
         exe = release_build.build(os.path.join(self.folder.name, "program"), (toolchain, windres, cxx),
                                   *["-DCMAKE_CXX_STANDARD_LIBRARIES=" + flag for flag in self.stand_in])
-        subprocess.run([sys.executable, RESOURCE_TEST, exe, objdump, bits, version], check=True)
+        subprocess.run([sys.executable, "-E", "-s", "-B", RESOURCE_TEST, exe, objdump, bits, version], check=True)
 
 
 def main():

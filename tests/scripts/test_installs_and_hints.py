@@ -114,10 +114,10 @@ class InstallDeps(unittest.TestCase):
     def test_it_waits_for_each_lock_and_says_so_once(self):
         # The lists' lock and dpkg's are held when it starts; dpkg's is taken again while
         # apt-get update runs.
-        holder = [sys.executable, "-c", HOLDER]
+        holder = [sys.executable, "-I", "-c", HOLDER]
         write_tool(self.bin, "apt-get", f'''echo "apt-get $*" >>"{self.calls}"
 case "$*" in *" update")
-    "{sys.executable}" -c '{HOLDER}' 1 "{self.calls}" "{self.admin}/lock-frontend" >"{self.folder}/held" &
+    "{sys.executable}" -I -c '{HOLDER}' 1 "{self.calls}" "{self.admin}/lock-frontend" >"{self.folder}/held" &
     until grep -q held "{self.folder}/held"; do sleep 0.1; done ;;
 esac
 ''')

@@ -43,7 +43,7 @@ class RunUnittest(unittest.TestCase):
                 path = os.path.join(folder, "test_sample.py")
                 with open(path, "w") as f:
                     f.write(SUITE.format("".join(tests)))
-                run = subprocess.run([sys.executable, "-B", RUNNER, path], capture_output=True, text=True)
+                run = subprocess.run([sys.executable, "-E", "-s", "-B", RUNNER, path], capture_output=True, text=True)
                 self.assertEqual(run.returncode, code, run.stderr)
 
 
