@@ -45,8 +45,11 @@ README_TEXT = os.path.join(release_build.SOURCE, "scripts", "release", "readme_t
 
 
 def git(repo, *args, **kwargs):
-    return subprocess.run(["git", "-C", repo, "-c", "user.name=Veltrane", "-c", "user.email=veltrane@invalid",
-                           *args], check=True, capture_output=True, text=True, **kwargs).stdout
+    run = subprocess.run(["git", "-C", repo, "-c", "user.name=Veltrane", "-c", "user.email=veltrane@invalid", *args],
+                         capture_output=True, text=True, **kwargs)
+    if run.returncode:
+        raise AssertionError(f"git {' '.join(args)} failed: {run.stderr}")
+    return run.stdout
 
 
 def repository(folder):
