@@ -5,17 +5,20 @@
 with a tab, *, ?, <, >, | and \\ in it. A Windows program there runs, given by its full path
 and from its own folder; the prefix is marked ready only when it is whole; the run leaves
 nothing in HOME, nothing in the checkout outside build/, and no folder of its own under /tmp.
-The program is Wine's own hostname.exe, which prints the host's name.
+The program is Wine's own hostname.exe, which prints the host's name. Ctrl-C and SIGTERM of a
+run leave none of its processes running, Wine's too, and nothing of it under /tmp.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
 """
 import glob
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine")
@@ -90,6 +93,48 @@ class WineScripts(unittest.TestCase):
         for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
             self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
+
+    def run_processes(self, link):
+        """The processes that still carry this run's link in their environment."""
+        found = []
+        for environ in glob.glob("/proc/[0-9]*/environ"):
+            try:
+                with open(environ, "rb") as f:
+                    if ("VELTRANE_WINE_ROOT=" + link).encode() in f.read().split(b"\0"):
+                        found.append(environ.split("/")[2])
+            except OSError:
+                pass
+        return found
+
+    def test_ctrl_c_and_sigterm_leave_nothing_running_and_nothing_in_tmp(self):
+        # Wine's own notepad.exe lingers, as a program under test does, beside a process that
+        # ignores both signals, as Wine's do, a shell loop and a temporary file of the run's.
+        script = ('echo "$VELTRANE_WINE_ROOT"; echo "$TMPDIR"; touch "$(mktemp)";'
+                  ' (trap "" INT TERM; exec sleep 600) & ../../scripts/wine/wine-run notepad.exe &'
+                  ' while sleep 0.2; do :; done')
+        for signum in signal.SIGINT, signal.SIGTERM:
+            with self.subTest(signal=signum.name):
+                # A process group of its own, as a terminal's job, with Ctrl-C's default action.
+                run = subprocess.Popen([os.path.join(self.top, "scripts", "wine", "with-display"), "sh", "-c", script],
+                                       cwd=os.path.join(self.top, "build", "win64"), env=self.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       text=True, start_new_session=True,
+                                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+                link, tmp = run.stdout.readline().strip(), run.stdout.readline().strip()
+                deadline = time.monotonic() + 120
+                while time.monotonic() < deadline and not any(
+                        "notepad" in open(f"/proc/{pid}/cmdline", "rb").read().decode(errors="replace")
+                        for pid in self.run_processes(link) if os.path.exists(f"/proc/{pid}/cmdline")):
+                    time.sleep(0.2)
+                os.killpg(run.pid, signum)
+                run.communicate(timeout=60)
+                self.assertEqual(run.returncode, 128 + signum)
+                self.assertEqual(self.run_processes(link), [])
+                self.assertFalse(os.path.lexists(link), "the link stays")
+                self.assertFalse(os.path.exists(tmp), "the run's temporary folder stays")
+                stat = os.stat(self.prefix)
+                self.assertFalse(os.path.exists("/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)),
+                                 "Wine's server folder stays")
 
 
 if __name__ == "__main__":
