@@ -4,14 +4,17 @@
 """make dist, on a repository of its own made from these sources in a folder named with shell
 characters, env's "=", a ":" and letters beyond ASCII: a release whole, in place of the previous
 one, with its texts for Windows, README.txt filled in with the release's files and the
-project's repository, and build/ a symlink to another file system, from which make clean then
-removes what the builds made, and only that; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
-second run that waits for the first; and its guards: it refuses files whose changes git status
-hides and names them, and a folder that cannot work before it builds anything; the source
-archive applies only the commit's own attributes, refuses the checkout's own attributes file by
-name, and packs a checkout whose name ends with a newline; and a build that fails, for a commit
-dated ahead of the clock, shows the compiler's own error and where its whole log is, and leaves
-the previous dist/ as it was.
+project's repository, and build/ a symlink to another file system, where make clean then
+removes only what the builds made; the release of the commit that it began with, when HEAD
+moves meanwhile; a dist link that gets the release in its folder; dist/ whole at every
+instant, whatever signal stops a run as dist/ changes, and a second run that waits for the
+first; and its guards: a dist that cannot be replaced refused by name before anything is built,
+and file systems that cannot make the one step; files whose changes git status hides refused
+by name, and a folder that cannot work before it builds anything; the source archive applies
+only the commit's own attributes, refuses the checkout's own attributes file by name, and packs
+a checkout whose name ends with a newline; and a build that fails, for a commit dated ahead of
+the clock, shows the compiler's own error and where its whole log is, and leaves the previous
+dist/ as it was. The suite's git reads none of the user's settings.
 
 Usage: test_dist.py [unittest arguments]
 """
