@@ -72,10 +72,20 @@ def licenses(row):
     return re.findall(known, row["license"])
 
 
+def license_file(file_name):
+    """A text of release/licenses/, as its file holds it; where it cannot be read, the one
+    sentence that says so ends the program."""
+    try:
+        with open(os.path.join(RELEASE, "licenses", file_name), encoding="utf-8") as f:
+            return f.read()
+    except (OSError, UnicodeDecodeError) as e:
+        raise SystemExit(f"release/licenses/{file_name} cannot be read ({getattr(e, 'strerror', None) or e}),"
+                         " and the notices quote it")
+
+
 def license_text(file_name):
     """A text of release/licenses/, its whitespace made single spaces."""
-    with open(os.path.join(RELEASE, "licenses", file_name), encoding="utf-8") as f:
-        return " ".join(f.read().split())
+    return " ".join(license_file(file_name).split())
 
 
 def debian_release():

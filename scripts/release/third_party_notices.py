@@ -50,8 +50,7 @@ def directive(line, table, claims):
         return line
     kind, name, holder = found.groups()
     if kind == "text":
-        with open(os.path.join(linked_members.RELEASE, "licenses", name), encoding="utf-8") as f:
-            return f.read().rstrip("\n")
+        return linked_members.license_file(name).rstrip("\n")
     if kind == "accompanying":
         return linked_members.ACCOMPANYING[name]
     if kind == "public domain":
@@ -89,4 +88,7 @@ def generate(table):
 if __name__ == "__main__":
     if len(sys.argv) > 1:
         sys.exit(__doc__)
-    sys.stdout.write(generate(linked_members.rows()))
+    try:
+        sys.stdout.write(generate(linked_members.rows()))
+    except OSError as e:
+        sys.exit(f"third_party_notices: {e.filename}: {e.strerror}")
