@@ -19,6 +19,7 @@ WINDRES and CXX. The table holds Debian 12's and Debian 13's toolchains; on any 
 the members are not checked.
 """
 import difflib
+import hashlib
 import importlib.machinery
 import importlib.util
 import os
@@ -185,6 +186,24 @@ class NoticesText(unittest.TestCase):
                         if re.match(r"Copyright\b|\([cC]\)|©", line.strip())
                         and line.strip() not in given.get(component, ())]
         self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but no row's notice in release/linked-members.tsv")
+
+
+class LicenseTexts(unittest.TestCase):
+    """Each text of release/licenses/ is, whole, the one whose digest release/licenses.sha256
+    records: a cut or changed text fails here, before the audit reads the sources. The audit
+    proves a new text against the sources; its digest is then recorded by hand."""
+
+    def test_each_text_is_the_one_recorded(self):
+        folder = os.path.join(linked_members.RELEASE, "licenses")
+        with open(os.path.join(linked_members.RELEASE, "licenses.sha256"), encoding="utf-8") as f:
+            recorded = {name: digest for digest, name in (line.split(None, 1) for line in f.read().splitlines())}
+        found = {}
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                found[name] = hashlib.sha256(f.read()).hexdigest()
+        self.assertEqual({name: digest for name, digest in found.items() if recorded.get(name) != digest}, {},
+                         "texts of release/licenses/ whose digest release/licenses.sha256 does not record")
+        self.assertEqual(sorted(set(recorded) - set(found)), [], "recorded, but not in release/licenses/")
 
 
 # How a section names each license of the table, outside the texts that it quotes; and what
