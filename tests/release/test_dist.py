@@ -7,7 +7,7 @@ one, with its texts for Windows, README.txt filled in with the release's files a
 project's repository, and build/ a symlink to another file system, which make clean then
 empties; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
 second run that waits for the first; and its guards: it refuses files whose changes git status
-hides and names them, and a folder that cannot work before it builds anything; the source
+hides and names them, and notices that are not the generator's output for the commit's table, and a folder that cannot work before it builds anything; the source
 archive applies only the commit's own attributes, refuses the checkout's own attributes file by
 name, and packs a checkout whose name ends with a newline; and a build that fails, for a commit
 dated ahead of the clock, shows the compiler's own error and where its whole log is, and leaves
@@ -210,6 +210,19 @@ class Dist(unittest.TestCase):
         self.assertEqual(errors.count("another make dist is making a release in this checkout"), 1)
         self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
         self.assertWholeRelease()
+
+    def test_notices_that_are_not_the_generators_output_are_refused(self):
+        # A copyright line changed in the table, and the notices left as they were.
+        table = os.path.join(self.repo, "release", "linked-members.tsv")
+        with open(table, encoding="utf-8") as f:
+            text = f.read()
+        with open(table, "w", encoding="utf-8") as f:
+            f.write(text.replace("Copyright (C) 1998-2000 by Lucent", "Copyright (C) 1998-2001 by Lucent"))
+        git(self.repo, "commit", "-q", "-am", "Table changed")
+        run = self.dist()
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("THIRD-PARTY-NOTICES.txt is not what", run.stderr)
+        self.assertKeepsThePreviousRelease()
 
     def test_a_folder_that_cannot_work_is_refused_before_anything_is_built(self):
         for name, named in ("\\", "has a '\\' in its path"), ("[", "has 1 '[' and 0 ']' in its path"):
