@@ -45,7 +45,7 @@ def others(table):
 
 def directive(line, table, claims):
     """The text for which a line of the template stands: itself, or what it names."""
-    found = re.fullmatch(r"\{(\w[\w ]*)(?:: (.+?))?(?:; (.+))?\}", line)
+    found = DIRECTIVE.fullmatch(line)
     if not found:
         return line
     kind, name, holder = found.groups()
@@ -67,10 +67,35 @@ def directive(line, table, claims):
     sys.exit(f"third_party_notices: {TEMPLATE} has a line {line!r} that names nothing known")
 
 
+DIRECTIVE = re.compile(r"\{(\w[\w ]*)(?:: (.+?))?(?:; (.+))?\}")
+
+
+def template_lines():
+    """The template's lines without its comments. A byte order mark, or a line that reads like a
+    comment, a heading or a directive but is not written as one, ends the program, naming the
+    line: each would come out as prose, or hide some."""
+    with open(TEMPLATE, encoding="utf-8", newline="") as f:
+        text = f.read()
+    root = os.path.abspath(os.path.join(linked_members.RELEASE, ".."))
+    name = os.path.relpath(TEMPLATE, root) if os.path.abspath(TEMPLATE).startswith(root + os.sep) else TEMPLATE
+    if "\ufeff" in text or "\r" in text:
+        sys.exit(f"third_party_notices: {name} holds a byte order mark or a carriage return; save it as UTF-8"
+                 " without either")
+    lines = []
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.startswith("#"):
+            continue
+        if (re.match(r"\s+[#§{]", line) or ("§" in line and not line.startswith("§ "))
+                or (("{" in line or "}" in line) and not DIRECTIVE.fullmatch(line))):
+            sys.exit(f"third_party_notices: {name}, line {number}, reads like a comment, a heading or a directive"
+                     f" but is not written as one: {line!r}")
+        lines.append(line)
+    return lines
+
+
 def generate(table):
     """The notices, from the template and the table's rows."""
-    with open(TEMPLATE, encoding="utf-8") as f:
-        lines = [line.rstrip("\n") for line in f if not line.startswith("#")]
+    lines = template_lines()
     headings = [line[2:] for line in lines if line.startswith("§ ")]
     claim = re.compile(r"\{copyright: (.+); (.+)\}")
     claims = {found.groups() for found in map(claim.fullmatch, lines) if found}

@@ -188,6 +188,39 @@ class NoticesText(unittest.TestCase):
         self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but no row's notice in release/linked-members.tsv")
 
 
+class Template(unittest.TestCase):
+    """The generator refuses a template whose prose would leak what is meant as a comment, a
+    heading or a directive: a byte order mark before the first comment, and such lines not
+    written as one."""
+
+    def test_a_template_that_would_leak_markup_is_refused_by_its_line(self):
+        with open(third_party_notices.TEMPLATE, encoding="utf-8") as f:
+            template = f.read()
+        cases = [  # (what, the changed template, what the refusal names)
+            ("a byte order mark", "\ufeff" + template, "byte order mark"),
+            ("an indented comment", template.replace("\n", "\n  # A note.\n", 1), "line 2,"),
+            ("an indented directive", template.replace("\n{contents}\n", "\n {contents}\n"), "' {contents}'"),
+            ("an unclosed directive", template.replace("{text: MIT.txt}", "{text: MIT.txt"), "'{text: MIT.txt'"),
+            ("a directive inside prose", template.replace("License: the MIT", "License: the {MIT}"), "{MIT}"),
+            ("an indented heading", template.replace("\n§ gdtoa\n", "\n § gdtoa\n"), "' § gdtoa'"),
+        ]
+        original = third_party_notices.TEMPLATE
+        self.addCleanup(setattr, third_party_notices, "TEMPLATE", original)
+        for what, text, named in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                self.assertNotEqual(text, template)
+                third_party_notices.TEMPLATE = os.path.join(folder, "third-party-notices.in")
+                with open(third_party_notices.TEMPLATE, "w", encoding="utf-8") as f:
+                    f.write(text)
+                with self.assertRaises(SystemExit) as refused:
+                    third_party_notices.generate(self.table)
+                self.assertIn(named, str(refused.exception))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.table = linked_members.rows()
+
+
 class LicenseTexts(unittest.TestCase):
     """Each text of release/licenses/ is, whole, the one whose digest release/licenses.sha256
     records: a cut or changed text fails here, before the audit reads the sources. The audit
