@@ -7,7 +7,8 @@ one, with its texts for Windows, README.txt filled in with the release's files a
 project's repository, and build/ a symlink to another file system, which make clean then
 empties; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
 second run that waits for the first; and its guards: it refuses files whose changes git status
-hides and names them, and notices that are not the generator's output for the commit's table, and a folder that cannot work before it builds anything; the source
+hides and names them, notices that are not the generator's output for the commit's table, and
+a folder that cannot work before it builds anything; the source
 archive applies only the commit's own attributes, refuses the checkout's own attributes file by
 name, and packs a checkout whose name ends with a newline; and a build that fails, for a commit
 dated ahead of the clock, shows the compiler's own error and where its whole log is, and leaves

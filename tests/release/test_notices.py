@@ -356,6 +356,51 @@ class DebiansPatches(unittest.TestCase):
                                      changes if fails else [], faults)
 
 
+class HeadersWithoutARow(unittest.TestCase):
+    """A header that a member includes and that has no row of its own is read as a row is: its
+    grant must be the member's row's or the runtime's own, each copyright line of it one that a
+    row gives whole, and no other comment may read like a notice. Its code may hold such words."""
+
+    def test_a_headers_grant_and_lines_are_read(self):
+        module = audit()
+        mit = linked_members.license_file("MIT.txt")
+        line = "Copyright (c) 2011-2016 mingw-w64 project"
+        header = f"/*\n   {line}\n\n" + "".join(f"   {t}\n" for t in mit.splitlines()) + "*/\n#define MISC_H 1\n"
+        row = {"notice": line, "license": "MIT"}
+        given = {"MIT": {line}}
+        public_domain = ("/**\n * This file has no copyright assigned and is placed in the Public Domain.\n"
+                         " * This file is part of the mingw-w64 runtime package.\n"
+                         " * No warranty is given; refer to the file DISCLAIMER.PD within this package.\n */\n")
+        cases = [  # (what, the header, whether it fails)
+            ("the member's own terms and line", header, False),
+            ("the words of a notice in its code", header + "#define PRODUCT_UNLICENSED 0xabcd\n", False),
+            ("in the public domain", public_domain, False),
+            ("a changed year", header.replace("2011-2016", "2011-2017"), True),
+            ("relicensed", header.replace(mit.split("\n\n")[0].split("\n")[0], "This file may be used under the"
+                                          " GPL version 2 only, and not in any program that is sold."), True),
+            ("narrowed", header.replace("the rights", "for any non-commercial purpose the rights"), True),
+            ("another component's terms, whole", header.replace(
+                line, f"{line}\n   All Rights Reserved\n   " + linked_members.license_file("Lucent.txt")), True),
+        ]
+        for what, text, fails in cases:
+            with self.subTest(what):
+                self.assertTrue(text != header or not fails)
+                faults = module.header_faults(module.comments(text), row, given)
+                self.assertEqual(bool(faults), fails, faults)
+
+
+class UnknownRows(unittest.TestCase):
+    """A row that no run of the audit reads fails by its line, never skipped in silence."""
+
+    def test_a_row_of_an_unknown_package_debian_or_architecture_fails_by_its_line(self):
+        module = audit()
+        known = {"package": "mingw-w64", "debian": {"12"}, "arch": {"x64", "x86"}, "source": "a.c"}
+        table = [known, dict(known, package="winpthreads"), dict(known, debian={"12", "99"}),
+                 dict(known, arch={"arm64"}), dict(known, debian=set())]
+        self.assertEqual([fault.split(" (")[0] for fault in module.unknown_rows(table)],
+                         [f"release/linked-members.tsv, line {n}" for n in (3, 4, 5, 6)])
+
+
 class AnotherReading(unittest.TestCase):
     """A reading of the sources that the rows' "read in" column does not name, as a point release
     of Debian brings, is a notice of what to add there; only the files decide whether a row holds."""
