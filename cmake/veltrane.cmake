@@ -25,6 +25,14 @@ function(veltrane_warnings target)
     endif()
 endfunction()
 
+# The program's own code keeps to stricter rules than its tests and benchmarks: no silent
+# change of a value's sign or width, no C cast, no cast that does nothing.
+function(veltrane_product_warnings target)
+    veltrane_warnings(${target})
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wconversion -Wsign-conversion
+        -Wold-style-cast -Wnull-dereference $<$<CXX_COMPILER_ID:GNU>:-Wuseless-cast>>)
+endfunction()
+
 if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine/wine-run)
 endif()

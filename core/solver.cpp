@@ -57,7 +57,7 @@ const RowPressEffects& rowPressEffects()
                     if (columns & bit(x))
                         dark.press(x, y);
                 }
-                e[y][columns] = lightsOf(dark);
+                e[static_cast<std::size_t>(y)][columns] = lightsOf(dark);
             }
         }
         return e;
@@ -86,7 +86,7 @@ public:
             count += columns >> x & 1;
         }
         // Last, so that the stores above (which may alias it) do not force a reload.
-        lights ^= effects[y][columns];
+        lights ^= effects[static_cast<std::size_t>(y)][columns];
     }
 
     void press(std::int32_t x, std::int32_t y) { pressRow(y, bit(x)); }

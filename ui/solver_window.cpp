@@ -96,7 +96,8 @@ LRESULT SolverWindow::onCommand(WPARAM wParam, LPARAM)
 
 LRESULT SolverWindow::onInitMenuPopup()
 {
-    CheckMenuItem(GetMenu(hwnd), IDM_VIEW_SOLUTION, MF_BYCOMMAND | (showSolution ? MF_CHECKED : MF_UNCHECKED));
+    const UINT check = showSolution ? MF_CHECKED : MF_UNCHECKED;
+    CheckMenuItem(GetMenu(hwnd), IDM_VIEW_SOLUTION, MF_BYCOMMAND | check);
     return 0;
 }
 
