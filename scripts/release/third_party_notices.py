@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""Makes THIRD-PARTY-NOTICES.txt from release/third-party-notices.in, release/linked-members.tsv
-and release/licenses/; tests/release/test_notices.py checks that the committed file is its output.
+"""Makes THIRD-PARTY-NOTICES.txt from release/third-party-notices.in, release/linked-members.tsv,
+release/licenses/ and the Debian of release/toolchain.txt; tests/release/test_notices.py checks
+that the committed file is its output, and make dist refuses a commit where it is not.
 
 Usage: scripts/release/third_party_notices.py > THIRD-PARTY-NOTICES.txt
 """
@@ -12,10 +13,10 @@ import sys
 
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import linked_members  # noqa: E402
+import notice_scope  # noqa: E402
 
 TEMPLATE = os.path.join(linked_members.RELEASE, "third-party-notices.in")
-# The Debian whose toolchain makes the release (release/toolchain.txt).
-RELEASE_DEBIAN = "12"
+TOOLCHAIN = os.path.join(linked_members.RELEASE, "toolchain.txt")
 RULE = "=" * 78
 
 
@@ -34,13 +35,23 @@ def copyright_lines(table, claims, license_name, holder=None):
                     owner == holder if holder else not any((name, owner) in claims for name in names)):
                 found.setdefault(owner, {}).setdefault(part, set()).update(row["debian"])
     ordered = [(line, debians) for lines in found.values() for line, debians in sorted(lines.items())]
-    return ([line for line, debians in ordered if RELEASE_DEBIAN in debians],
-            [line for line, debians in ordered if RELEASE_DEBIAN not in debians])
+    debian = release_debian()
+    return ([line for line, debians in ordered if debian in debians],
+            [line for line, debians in ordered if debian not in debians])
+
+
+def release_debian():
+    """The Debian whose toolchain makes the release, as release/toolchain.txt records it."""
+    with open(TOOLCHAIN, encoding="utf-8") as f:
+        found = re.search(r"^Debian (\S+)$", f.read(), re.M)
+    if not found:
+        sys.exit("third_party_notices: release/toolchain.txt names no Debian (scripts/release/toolchain record)")
+    return found[1]
 
 
 def others(table):
     """The Debian releases of the table other than the release's, as the notices name them."""
-    return " and ".join(f"Debian {d}'s" for d in sorted({d for row in table for d in row["debian"]} - {RELEASE_DEBIAN}))
+    return " and ".join(f"Debian {d}'s" for d in sorted({d for row in table for d in row["debian"]} - {release_debian()}))
 
 
 def directive(line, table, claims):
@@ -57,6 +68,13 @@ def directive(line, table, claims):
         return linked_members.PUBLIC_DOMAIN[0]
     if kind == "not copyrighted":
         return linked_members.NOT_COPYRIGHTED
+    if kind in ("members", "libraries"):
+        made = (notice_scope.members(table, name, holder) if kind == "members"
+                else notice_scope.libraries(table, name))
+        if made is None:
+            sys.exit(f"third_party_notices: no row of release/linked-members.tsv is under {name!r}"
+                     f"{'; ' + holder if holder else ''}, which {line!r} lists")
+        return made
     if kind == "copyright":
         ours, theirs = copyright_lines(table, claims, name, holder)
         if not ours and not theirs:
@@ -67,13 +85,16 @@ def directive(line, table, claims):
     sys.exit(f"third_party_notices: {TEMPLATE} has a line {line!r} that names nothing known")
 
 
+# The one field that prose may hold: the Debian of release/toolchain.txt, "Debian 12".
+RELEASE_FIELD = "{release debian}"
 DIRECTIVE = re.compile(r"\{(\w[\w ]*)(?:: (.+?))?(?:; (.+))?\}")
 
 
 def template_lines():
     """The template's lines without its comments. A byte order mark, or a line that reads like a
     comment, a heading or a directive but is not written as one, ends the program, naming the
-    line: each would come out as prose, or hide some."""
+    line: each would come out as prose, or hide some. So does a line that names a Debian
+    release, a fact that the template leaves to release/toolchain.txt and the table."""
     with open(TEMPLATE, encoding="utf-8", newline="") as f:
         text = f.read()
     root = os.path.abspath(os.path.join(linked_members.RELEASE, ".."))
@@ -86,9 +107,13 @@ def template_lines():
         if line.startswith("#"):
             continue
         if (re.match(r"\s+[#§{]", line) or ("§" in line and not line.startswith("§ "))
-                or (("{" in line or "}" in line) and not DIRECTIVE.fullmatch(line))):
+                or (("{" in line or "}" in line) and not DIRECTIVE.fullmatch(line)
+                    and re.search(r"[{}]", line.replace(RELEASE_FIELD, "")))):
             sys.exit(f"third_party_notices: {name}, line {number}, reads like a comment, a heading or a directive"
                      f" but is not written as one: {line!r}")
+        if re.search(r"\bDebian \d", line):
+            sys.exit(f"third_party_notices: {name}, line {number}, names a Debian release, which release/toolchain.txt"
+                     f" and the table hold: write {RELEASE_FIELD} or list the rows with a directive: {line!r}")
         lines.append(line)
     return lines
 
@@ -105,6 +130,8 @@ def generate(table):
             out += [f"{n}. {heading}" for n, heading in enumerate(headings, 1)]
         elif line.startswith("§ "):
             out += [RULE, f"{headings.index(line[2:]) + 1}. {line[2:]}", RULE]
+        elif RELEASE_FIELD in line:
+            out.append(line.replace(RELEASE_FIELD, f"Debian {release_debian()}"))
         else:
             out.append(directive(line, table, claims))
     return "\n".join(out) + "\n"

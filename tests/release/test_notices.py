@@ -191,7 +191,7 @@ class NoticesText(unittest.TestCase):
 class Template(unittest.TestCase):
     """The generator refuses a template whose prose would leak what is meant as a comment, a
     heading or a directive: a byte order mark before the first comment, and such lines not
-    written as one."""
+    written as one; and prose that names a Debian, which the toolchain's record holds."""
 
     def test_a_template_that_would_leak_markup_is_refused_by_its_line(self):
         with open(third_party_notices.TEMPLATE, encoding="utf-8") as f:
@@ -203,6 +203,7 @@ class Template(unittest.TestCase):
             ("an unclosed directive", template.replace("{text: MIT.txt}", "{text: MIT.txt"), "'{text: MIT.txt'"),
             ("a directive inside prose", template.replace("License: the MIT", "License: the {MIT}"), "{MIT}"),
             ("an indented heading", template.replace("\n§ gdtoa\n", "\n § gdtoa\n"), "' § gdtoa'"),
+            ("a Debian named in prose", template.replace("{release debian}'s", "Debian 13's"), "names a Debian"),
         ]
         original = third_party_notices.TEMPLATE
         self.addCleanup(setattr, third_party_notices, "TEMPLATE", original)
