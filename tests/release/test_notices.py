@@ -376,6 +376,8 @@ class HeadersWithoutARow(unittest.TestCase):
             ("the member's own terms and line", header, False),
             ("the words of a notice in its code", header + "#define PRODUCT_UNLICENSED 0xabcd\n", False),
             ("in the public domain", public_domain, False),
+            ("in the public domain, as winpthreads' older files say it",
+             public_domain.replace("the mingw-w64 runtime package", "the w64 mingw-runtime package"), False),
             ("a changed year", header.replace("2011-2016", "2011-2017"), True),
             ("relicensed", header.replace(mit.split("\n\n")[0].split("\n")[0], "This file may be used under the"
                                           " GPL version 2 only, and not in any program that is sold."), True),
