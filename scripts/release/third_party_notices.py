@@ -68,6 +68,10 @@ def directive(line, table, claims):
         return linked_members.PUBLIC_DOMAIN[0]
     if kind == "not copyrighted":
         return linked_members.NOT_COPYRIGHTED
+    if kind == "statement":
+        if not any(holder in row["notice"].split(" | ") for row in table if name in (linked_members.licenses(row) or ())):
+            sys.exit(f"third_party_notices: no row of release/linked-members.tsv under {name!r} states {holder!r}")
+        return holder
     if kind in ("members", "libraries"):
         made = (notice_scope.members(table, name, holder) if kind == "members"
                 else notice_scope.libraries(table, name))
