@@ -5,6 +5,8 @@
 PRESETS := native native-asan win64 win32 fuzz
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
+# The command that scripts/install-deps, where there is no apt-get, gives to the Debian runner.
+export VELTRANE_COMMAND := make $(MAKECMDGOALS)
 
 # Configures preset $(1) afresh unless a configure of it has finished (one that stopped
 # halfway leaves no build.ninja, and may have cached what made it stop), then builds it;
