@@ -10,6 +10,8 @@ ucrt_preset = $$([ ! -x $(UCRT_CXX) ] || echo win64-ucrt)
 ucrt_skipped = [ -x $(UCRT_CXX) ] || echo '== $(1): win64-ucrt skipped: this system has no $(UCRT_CXX) (g++-mingw-w64-ucrt64, which Debian 12 does not package)'
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
+# The command that scripts/install-deps, where there is no apt-get, gives to the Debian runner.
+export VELTRANE_COMMAND := make $(MAKECMDGOALS)
 
 # Configures preset $(1) afresh unless a configure of it has finished (one that stopped
 # halfway leaves no build.ninja, and may have cached what made it stop), then builds it;

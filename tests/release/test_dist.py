@@ -34,6 +34,7 @@ MARKDOWN = ("README.md", "CHANGELOG.md", "SECURITY.md")
 # that stands for something to fill in.
 PLACEHOLDER = r"\{\{|}}|\bVERSION\b|\bOWNER\b|\bREPO\b|\bNAME\b"
 README_TEXT = os.path.join(release_build.SOURCE, "scripts", "release", "readme_text.py")
+CHECK_HOMEPAGE = os.path.join(release_build.SOURCE, "scripts", "release", "check-homepage")
 
 
 def git(repo, *args, **kwargs):
@@ -242,13 +243,16 @@ class ReadmeText(unittest.TestCase):
     """README.txt from docs/windows.txt, with and without the project's homepage; and the menu
     commands that it and README.md name."""
 
-    def fill(self, project):
+    def run_on(self, project, script, *arguments):
         with tempfile.TemporaryDirectory() as source:
             os.mkdir(os.path.join(source, "docs"))
             shutil.copy(os.path.join(release_build.SOURCE, "docs", "windows.txt"), os.path.join(source, "docs"))
             with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
                 f.write(f"cmake_minimum_required(VERSION 3.25)\n{project}\n")
-            return subprocess.run([sys.executable, "-I", README_TEXT, source, "7.12"], capture_output=True, text=True)
+            return subprocess.run([sys.executable, "-I", script, source, *arguments], capture_output=True, text=True)
+
+    def fill(self, project):
+        return self.run_on(project, README_TEXT, "7.12")
 
     def test_the_repository_comes_from_the_homepage_and_nothing_is_left_to_fill_in(self):
         cases = [
@@ -264,8 +268,13 @@ class ReadmeText(unittest.TestCase):
                 self.assertIn("veltrane-7.12-x64.exe", run.stdout)
                 commands = re.findall(r"gh attestation verify \S+ --repo \S+", run.stdout)
                 self.assertEqual(commands, [f"gh attestation verify veltrane-7.12-x64.exe --repo {repository}"] if repository else [])
-                # Where the repository is, named or not.
-                self.assertIn("github.com/", run.stdout)
+                # Without a repository of its own, no check that a copy's repository would pass.
+                if repository:
+                    self.assertIn(f"https://github.com/{repository}", run.stdout)
+                else:
+                    self.assertNotIn("github.com/", run.stdout)
+                    self.assertIn("names no repository yet, so this check is not available",
+                                  " ".join(run.stdout.split()))
 
     def test_the_users_texts_name_every_menu_command_as_the_menu_spells_it(self):
         commands, popup = [], None
@@ -289,6 +298,25 @@ class ReadmeText(unittest.TestCase):
                 run = self.fill(f"project(Veltrane VERSION 7.12 HOMEPAGE_URL {url} LANGUAGES CXX)")
                 self.assertEqual((run.returncode, run.stdout), (1, ""))
                 self.assertIn(url, run.stderr)
+
+    def test_the_release_job_publishes_only_from_the_repository_of_the_homepage(self):
+        homepage = "project(Veltrane VERSION 7.12 HOMEPAGE_URL https://github.com/pelko/veltrane LANGUAGES CXX)"
+        for project, publisher, refused in (
+                ("project(Veltrane VERSION 7.12 LANGUAGES CXX)", "pelko/veltrane", "sets no HOMEPAGE_URL"),
+                (homepage, "fork/veltrane", "names pelko/veltrane, but fork/veltrane"),
+                ("project(Veltrane VERSION 7.12 HOMEPAGE_URL https://veltrane.example)", "pelko/veltrane",
+                 "https://veltrane.example"),
+                (homepage, "Pelko/Veltrane", None)):
+            with self.subTest(project=project, publisher=publisher):
+                run = self.run_on(project, CHECK_HOMEPAGE, publisher)
+                self.assertEqual(run.returncode, 1 if refused else 0, run.stderr)
+                self.assertIn(refused or "", run.stderr)
+        # The job checks before it attests or publishes anything.
+        with open(os.path.join(release_build.SOURCE, ".github", "workflows", "ci.yml")) as f:
+            job = f.read().split("\n  release:\n", 1)[1]
+        check = job.find('run: python3 -I scripts/release/check-homepage . "$GITHUB_REPOSITORY"\n')
+        self.assertGreater(check, 0)
+        self.assertLess(check, min(job.index("actions/attest@"), job.index("gh release create")))
 
 
 if __name__ == "__main__":
