@@ -153,7 +153,7 @@ class Dist(unittest.TestCase):
         self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
         self.assertWholeRelease()
         dist = os.path.join(self.repo, "dist")
-        for text in "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt":
+        for text in "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "SHA256SUMS", "veltrane-0.2-buildinfo.txt":
             with self.subTest(text=text):
                 lines = release_build.read(os.path.join(dist, text)).split(b"\n")
                 self.assertEqual(lines[-1], b"")

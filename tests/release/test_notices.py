@@ -14,7 +14,7 @@ patches as DebiansPatches checks here.
 Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
 EXE is a release build of this tree for BITS (32 or 64); TOOLCHAIN the name of its toolchain
-file in cmake/, or "none" for a build on Windows itself, by the resource and C++ compilers
+file in cmake/, a packager's by its full path, or "none" for a build on Windows itself, by the resource and C++ compilers
 WINDRES and CXX. The table holds Debian 12's and Debian 13's toolchains; on any other system
 the members are not checked.
 """
