@@ -4,8 +4,9 @@
 """What root runs and what the hints say to run as root, and make lint on a Node.js too old.
 scripts/install-deps as root, through a sudo that drops the environment as env_reset does, and
 with neither; and while another process holds apt's locks; Wine's packages left out where apt
-lacks them, and i386's Wine added only where the installed Wine has no 32-bit kernel32.dll. apt-get, dpkg and the rest are
-stand-ins on a PATH of their own, which note every call; the locks are real, on sample files.
+lacks them, and i386's Wine added only where the installed Wine has no 32-bit kernel32.dll.
+apt-get, dpkg and the rest are stand-ins on a PATH of their own, which note every call; the
+locks are real, on sample files.
 The Debian runner's hints: the range of subordinate ids that it offers overlaps no line of
 sample /etc/subuid and /etc/subgid files, nor of this machine's, and is the lowest such from
 100000; what only root may do it puts through sudo where there is one, as the installs do.
