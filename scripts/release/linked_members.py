@@ -92,12 +92,15 @@ def license_text(file_name):
 
 
 def debian_release():
-    """The version of Debian that this is ("12", "13"), or None on another system."""
+    """The version of Debian that this is ("12", "13"), its code name where it has no version
+    yet ("forky", as testing and unstable are), or None on another system."""
     try:
         release = platform.freedesktop_os_release()
     except OSError:
         return None
-    return release.get("VERSION_ID") if release.get("ID") == "debian" else None
+    if release.get("ID") != "debian":
+        return None
+    return release.get("VERSION_ID") or release.get("VERSION_CODENAME") or None
 
 
 def is_header(row):

@@ -60,7 +60,11 @@ class HighDpiTest(ProgramTestCase):
 
     @classmethod
     def stop_server(cls):
-        cls.wine("sh", "-c", "wineserver -k; wineserver -w; true")
+        # The server that wine-env found (scripts/wine/with-display); -k fails when none runs.
+        server = os.environ["VELTRANE_WINESERVER"]
+        subprocess.run([server, "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        cls.wine(server, "-w")
 
     def set_dpi(self, dpi):
         # The value that winecfg's Graphics tab writes, in both of its places.

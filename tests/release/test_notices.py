@@ -28,6 +28,9 @@ import sys
 import tempfile
 import unittest
 
+# CTest's SKIP_RETURN_CODE for this suite.
+SKIPPED = 77
+
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
@@ -433,7 +436,15 @@ def main():
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     exe, compilers, arch = sys.argv[1], tuple(sys.argv[2:5]), {"64": "x64", "32": "x86"}[sys.argv[5]]
-    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
+    result = unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # Without rows for this Debian, the table's own check has checked nothing: not a pass.
+    debian = linked_members.debian_release()
+    if not any(debian in row["debian"] and arch in row["arch"] for row in linked_members.rows()):
+        print(f"release/linked-members.tsv describes no {arch} program of this system (Debian {debian}):"
+              " skipped", file=sys.stderr)
+        sys.exit(SKIPPED)
 
 
 if __name__ == "__main__":

@@ -41,7 +41,8 @@ class Warnings(unittest.TestCase):
             built = subprocess.run(["cmake", "--build", out, "--target", "veltrane"],
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
             self.assertNotEqual(built.returncode, 0, built.stdout)
-            self.assertIn('"VELTRANE_TWICE" redefined [-Werror]', built.stdout)
+            # GCC 12 quotes the name with ", GCC 16 with ‘ ’ (or ' outside UTF-8).
+            self.assertRegex(built.stdout, "[\"‘']VELTRANE_TWICE[\"’'] redefined \\[-Werror\\]")
 
 
 def main():

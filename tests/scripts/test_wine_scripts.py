@@ -5,7 +5,8 @@
 with a tab, *, ?, <, >, | and \\ in it. A Windows program there runs, given by its full path
 and from its own folder; the prefix is marked ready only when it is whole; the run leaves
 nothing in HOME, nothing in the checkout outside build/, and no folder of its own under /tmp.
-The program is Wine's own hostname.exe, which prints the host's name.
+The program is Wine's own hostname.exe, which prints the host's name. Wine's server is found
+where PATH has none, and a Wine without one stops the scripts with a sentence.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
 """
@@ -90,6 +91,42 @@ class WineScripts(unittest.TestCase):
         for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
             self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
+
+
+class WineServer(unittest.TestCase):
+    """wine-env's own lookup of Wine's server, sourced alone: no Wine program runs."""
+
+    def source(self, hidden, *stand_ins):
+        """Sources wine-env with a PATH that links every program of this one but those whose
+        names start with hidden, and where each of stand_ins fails."""
+        with tempfile.TemporaryDirectory() as folder:
+            for stand_in in stand_ins:
+                with open(os.path.join(folder, stand_in), "w") as f:
+                    f.write("#!/bin/sh\nexit 1\n")
+                os.chmod(os.path.join(folder, stand_in), 0o755)
+            for directory in filter(os.path.isdir, os.environ["PATH"].split(os.pathsep)):
+                for name in os.listdir(directory):
+                    if not name.startswith(hidden) and not os.path.lexists(os.path.join(folder, name)):
+                        os.symlink(os.path.join(directory, name), os.path.join(folder, name))
+            env = {k: v for k, v in os.environ.items() if k != "WINESERVER" and not k.startswith("VELTRANE_")}
+            return subprocess.run(["bash", "-c", 'source "$1" && echo "$VELTRANE_WINESERVER"', "bash",
+                                   os.path.join(SCRIPTS, "wine-env")], env=dict(env, PATH=folder),
+                                  capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+
+    @unittest.skipUnless(shutil.which("wine"), "needs Wine")
+    def test_the_server_is_found_where_path_has_none(self):
+        # As in Debian unstable, whose Wine keeps its server only beside its loader.
+        run = self.source("wineserver")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        version = subprocess.run([run.stdout.strip(), "--version"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True)
+        self.assertTrue(version.stdout.startswith("Wine "), version)
+
+    def test_no_server_stops_with_one_sentence(self):
+        run = self.source("wine", "dpkg-query")
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertEqual(run.stdout, "")
+        self.assertRegex(run.stderr, r"\Awine-env: [^\n]*\n\Z")
 
 
 if __name__ == "__main__":
