@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 """scripts/wine in a sample checkout whose path Wine itself cannot take: over 1,000 characters,
 with a tab, *, ?, <, >, | and \\ in it. A Windows program there runs, given by its full path
-and from its own folder; the prefix is marked ready only when it is whole; the run leaves
-nothing in HOME, nothing in the checkout outside build/, and no folder of its own under /tmp.
+and from its own folder; the prefix is marked ready only when it is whole; the screen opens only
+with the run's own cookie, and not over TCP; the run leaves nothing in HOME, nothing in the
+checkout outside build/, and no folder of its own under /tmp.
 The program is Wine's own hostname.exe, which prints the host's name.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
@@ -76,16 +77,21 @@ class WineScripts(unittest.TestCase):
     def test_a_program_runs_from_a_path_that_wine_cannot_take(self):
         before = files_of(self.top, os.path.join(self.top, "build"))
         run = self.with_display(
-            'echo "$VELTRANE_WINE_ROOT"; cat "$WINEPREFIX/wineserver" 2>/dev/null; echo;'
+            'echo "$VELTRANE_WINE_ROOT"; cat "$WINEPREFIX/wineserver" 2>/dev/null; echo; echo "$XAUTHORITY";'
+            ' try() { what=$1; shift; "$@" >/dev/null 2>&1 && echo "$what: opens" || echo "$what: refused"; };'
+            ' try "its cookie" xdpyinfo; try "no cookie" env XAUTHORITY=/dev/null xdpyinfo;'
+            ' try "over TCP" xdpyinfo -display "localhost$DISPLAY";'
             ' ../../scripts/wine/wine-run "$PWD/hostname.exe" && ../../scripts/wine/wine-run ./hostname.exe')
         self.assertEqual(run.returncode, 0, run.stderr)
-        link, server, *names = run.stdout.splitlines()
-        self.assertEqual([name.strip().lower() for name in names], [socket.gethostname().lower()] * 2)
+        link, server, cookie, *screen, first, second = run.stdout.splitlines()
+        self.assertEqual(screen, ["its cookie: opens", "no cookie: refused", "over TCP: refused"])
+        self.assertEqual([name.strip().lower() for name in (first, second)], [socket.gethostname().lower()] * 2)
         self.assertTrue(os.path.exists(os.path.join(self.prefix, ".veltrane-ready")))
 
         self.assertEqual(files_of(self.home, None), set(), "nothing in HOME")
         self.assertEqual(files_of(self.top, os.path.join(self.top, "build")), before, "nothing outside build/")
         self.assertFalse(os.path.lexists(link), "the link stays")
+        self.assertFalse(os.path.lexists(os.path.dirname(cookie)), "the screen's cookie stays")
         stat = os.stat(self.prefix)
         for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
