@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: MIT
 """scripts/wine in a sample checkout whose path Wine itself cannot take: over 1,000 characters,
 with a tab, *, ?, <, >, | and \\ in it. A Windows program there runs, given by its full path
-and from its own folder; the prefix is marked ready only when it is whole; the screen opens only
-with the run's own cookie, and not over TCP; the run leaves nothing in HOME, nothing in the
-checkout outside build/, and no folder of its own under /tmp.
+and from its own folder, also where the server folder that its prefix names is another user's;
+the prefix is marked ready only when it is whole; the screen opens only with the run's own
+cookie, and not over TCP; the run leaves nothing in HOME, nothing in the checkout outside
+build/, and no folder of its own under /tmp.
 The program is Wine's own hostname.exe, which prints the host's name.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
@@ -96,6 +97,23 @@ class WineScripts(unittest.TestCase):
         for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
             self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root may make a folder of another user's")
+    def test_a_server_folder_of_another_users_is_left_to_them(self):
+        # A reboot took the server folder that a killed run's prefix names, and another user made it.
+        tmp = os.path.join(self.tmp, "tmp")
+        theirs = os.path.join(tmp, "wine-abc123")
+        os.makedirs(theirs)
+        os.chown(theirs, 65534, 65534)
+        env = dict(self.env, TMPDIR=tmp)
+        self.assertEqual(self.with_display("true", env).returncode, 0)
+        with open(os.path.join(self.prefix, "wineserver"), "w") as f:
+            f.write("wine-abc123")
+        run = self.with_display("../../scripts/wine/wine-run ./hostname.exe", env)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn(f"{theirs}, which the prefix names for Wine's server, is not this user's", run.stderr)
+        self.assertEqual(os.listdir(theirs), [])
+        self.assertEqual(os.listdir(tmp), ["wine-abc123"], "Wine's own server folder stays")
 
 
 if __name__ == "__main__":
