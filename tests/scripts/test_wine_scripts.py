@@ -107,8 +107,10 @@ class WineScripts(unittest.TestCase):
         os.chown(theirs, 65534, 65534)
         env = dict(self.env, TMPDIR=tmp)
         self.assertEqual(self.with_display("true", env).returncode, 0)
+        # As Wine writes it: Wine takes no other.
         with open(os.path.join(self.prefix, "wineserver"), "w") as f:
             f.write("wine-abc123")
+        os.chmod(os.path.join(self.prefix, "wineserver"), 0o400)
         run = self.with_display("../../scripts/wine/wine-run ./hostname.exe", env)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertIn(f"{theirs}, which the prefix names for Wine's server, is not this user's", run.stderr)
