@@ -98,10 +98,10 @@ class RootGuard(unittest.TestCase):
         if subprocess.run(self.accounts(["true"])).returncode != 0:
             self.skipTest("cannot put accounts of the test's own in a mount namespace here")
 
-    def accounts(self, command, passwd=(), group=()):
-        """command, with the test's accounts and passwd's and group's lines besides."""
+    def accounts(self, command, group=()):
+        """command, with the test's accounts, and group's lines besides theirs."""
         files = tempfile.mkdtemp(dir=self.tmp)
-        write(os.path.join(files, "passwd"), "\n".join(PASSWD + list(passwd)) + "\n")
+        write(os.path.join(files, "passwd"), "\n".join(PASSWD) + "\n")
         write(os.path.join(files, "group"), "\n".join(GROUP + list(group)) + "\n")
         os.chmod(files, 0o755)
         return ["unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
@@ -119,12 +119,12 @@ class RootGuard(unittest.TestCase):
         give(top, owner)
         return top
 
-    def run_as_root(self, top, *arguments, sudo_uid=None, passwd=(), group=()):
+    def run_as_root(self, top, *arguments, sudo_uid=None, group=()):
         env = {k: v for k, v in os.environ.items() if not k.startswith("SUDO_")}
         if sudo_uid is not None:
             env["SUDO_UID"] = str(sudo_uid)
         command = [os.path.join(top, "scripts", "debian", "in-debian")] + list(arguments or ["bookworm", "true"])
-        return subprocess.run(self.accounts(command, passwd, group), capture_output=True, text=True,
+        return subprocess.run(self.accounts(command, group), capture_output=True, text=True,
                               stdin=subprocess.DEVNULL, env=env)
 
     def assertRefused(self, run, said):
@@ -212,7 +212,7 @@ class RootGuard(unittest.TestCase):
         def no_git(top):
             os.rmdir(os.path.join(top, ".git"))
 
-        group_0 = (f"wheel:x:0:sample",)
+        group_0 = ("wheel:x:0:sample",)
         cases = [
             # what is done, the accounts' groups besides, and what the runner says: the rule that it
             # refuses by, or None where it goes on
