@@ -7,16 +7,18 @@ sudo, when it goes on as that user on a terminal of its own; on its own checkout
 what it runs for root has none of root's terminal. Sample checkouts hold the runner and, in place
 of its check of the host, a stand-in that tells who ran it.
 
-The samples live in a folder of root's that other users may pass through but not read; those that
-another uid owns belong to a uid that no account of this host has, so no other user can change
-what root runs. Each run sees accounts of the test's own: a mount namespace puts its own
-/etc/passwd and /etc/group in place of the host's.
+The samples live in folders that only root may enter. Those that the runner goes on with as
+another user belong to a uid that no account of this host has, in a folder of root's that others
+may pass through but not read: no other user can change what root runs. Those cases see accounts
+of the test's own, where a mount namespace can put its own /etc/passwd and /etc/group in place of
+the host's (not in a chroot whose / is no mount point).
 
 Runs only as root.
 Usage: test_root_guard.py [unittest arguments]
 """
 import os
 import pty
+import pwd
 import shutil
 import subprocess
 import sys
@@ -28,6 +30,7 @@ SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 STAND_IN = 'echo "went on as uid $(id -u) in $build"; exit 3\n'
 # An account of the runs' own, and a uid of no account; neither is a uid of this host's users.
 OWNER, NO_ACCOUNT = 4242, 4243
+NOBODY = pwd.getpwnam("nobody").pw_uid
 PASSWD = ["root:x:0:0:root:/root:/bin/sh", f"sample:x:{OWNER}:{OWNER}::/nonexistent:/bin/sh"]
 GROUP = ["root:x:0:", f"sample:x:{OWNER}:"]
 # Types into the terminal of each of its streams and of /dev/tty, as far as the kernel lets it.
@@ -95,7 +98,9 @@ class RootGuard(unittest.TestCase):
         # Root's own file outside the checkout, which the owner's links name.
         self.outside = os.path.join(self.tmp, "root-only")
         write(self.outside, "root's\n", 0o600)
-        if subprocess.run(self.accounts(["true"])).returncode != 0:
+
+    def need_accounts(self):
+        if subprocess.run(self.accounts(["true"]), stderr=subprocess.DEVNULL).returncode != 0:
             self.skipTest("cannot put accounts of the test's own in a mount namespace here")
 
     def accounts(self, command, group=()):
@@ -109,23 +114,24 @@ class RootGuard(unittest.TestCase):
                 "sh", files] + command
 
     def sample(self, owner=0, stand_in=STAND_IN):
-        """A checkout of owner's: root's in a folder that only root may enter, another uid's in one of root's
-        that others may pass through, not read."""
+        """A checkout of owner's in a folder that only root may enter, but OWNER's in one of root's that
+        others may pass through, not read."""
         above = tempfile.mkdtemp(dir=self.tmp)
-        if owner:
+        if owner == OWNER:
             os.chmod(self.tmp, 0o711)
             os.chmod(above, 0o711)
         top = checkout(os.path.join(above, "a=b"), stand_in)
         give(top, owner)
         return top
 
-    def run_as_root(self, top, *arguments, sudo_uid=None, group=()):
+    def run_as_root(self, top, *arguments, sudo_uid=None, group=None):
+        """The runner, with the test's accounts and group's lines where group is given."""
         env = {k: v for k, v in os.environ.items() if not k.startswith("SUDO_")}
         if sudo_uid is not None:
             env["SUDO_UID"] = str(sudo_uid)
         command = [os.path.join(top, "scripts", "debian", "in-debian")] + list(arguments or ["bookworm", "true"])
-        return subprocess.run(self.accounts(command, group), capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL, env=env)
+        return subprocess.run(command if group is None else self.accounts(command, group), capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL, env=env)
 
     def assertRefused(self, run, said):
         self.assertEqual((run.returncode, run.stdout), (2, ""), run.stderr)
@@ -133,23 +139,26 @@ class RootGuard(unittest.TestCase):
         with open(self.outside) as f:
             self.assertEqual(f.read(), "root's\n")
 
-    def test_another_users_checkout_goes_on_only_as_that_user_under_their_sudo(self):
+    def test_another_users_checkout_is_refused(self):
         for name, sudo_uid in (("root itself", None), ("another user ran sudo", NO_ACCOUNT)):
             with self.subTest(name):
-                top = self.sample(OWNER)
+                top = self.sample(NOBODY)
                 os.symlink(self.outside, os.path.join(top, "build", "debian-bookworm.lock"))
                 self.assertRefused(self.run_as_root(top, sudo_uid=sudo_uid),
-                                   "root runs it only as sample, from root's own shell: runuser --pty -u sample --"
+                                   "root runs it only as nobody, from root's own shell: runuser --pty -u nobody --"
                                    f" {top}/scripts/debian/in-debian bookworm true\n")
-        with self.subTest("the owner ran sudo"):
-            run = self.run_as_root(self.sample(OWNER), sudo_uid=OWNER)
-            self.assertEqual(run.returncode, 3, run.stderr)
-            self.assertRegex(run.stdout, f"^went on as uid {OWNER} in .*/build\r?\n$")
         with self.subTest("a uid of no account"):
             self.assertRefused(self.run_as_root(self.sample(NO_ACCOUNT)),
                                f"uid {NO_ACCOUNT}, who has no account here: run it as that user")
 
+    def test_under_the_owners_sudo_it_goes_on_as_the_owner(self):
+        self.need_accounts()
+        run = self.run_as_root(self.sample(OWNER), sudo_uid=OWNER, group=())
+        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertRegex(run.stdout, f"^went on as uid {OWNER} in .*/build\r?\n$")
+
     def test_the_owners_run_under_sudo_cannot_type_into_roots_shell(self):
+        self.need_accounts()
         top = self.sample(OWNER, TYPIST + STAND_IN)
         env = dict(os.environ, SUDO_UID=str(OWNER))
         # Root's shell at its terminal runs the runner, then reads what came to the terminal.
@@ -212,49 +221,62 @@ class RootGuard(unittest.TestCase):
         def no_git(top):
             os.rmdir(os.path.join(top, ".git"))
 
-        group_0 = ("wheel:x:0:sample",)
         cases = [
-            # what is done, the accounts' groups besides, and what the runner says: the rule that it
-            # refuses by, or None where it goes on
-            ("nothing", None, (), None),
-            ("the top folder's group is root's", mode(".", 0o775), (), None),
-            ("the top folder may be written by anyone", mode(".", 0o757), (), "{top} may be written by any user"),
-            ("the top folder may be written by another group", mode(".", 0o775, OWNER), (),
+            # what is done, and what the runner says: the rule that it refuses by, or None where it goes on
+            ("nothing", None, None),
+            ("the top folder may be written by anyone", mode(".", 0o757), "{top} may be written by any user"),
+            ("the top folder may be written by another group", mode(".", 0o775, OWNER),
              f"{{top}} may be written by group {OWNER}"),
-            ("another group of gid 0 has a member", mode(".", 0o775), group_0, "{top} may be written by group 0"),
-            ("the git data is another user's", owned(".git"), (), f"{{top}}/.git belongs to uid {OWNER}"),
-            ("the git data may be written by anyone", mode(".git", 0o777), (), "{top}/.git may be written"),
-            ("a worktree's git data is root's alone", worktree("worktree", 0o755), (), None),
-            ("a worktree's own git data may be written by anyone", worktree("worktree", 0o777), (),
+            ("the git data is another user's", owned(".git"), f"{{top}}/.git belongs to uid {OWNER}"),
+            ("the git data may be written by anyone", mode(".git", 0o777), "{top}/.git may be written"),
+            ("a worktree's git data is root's alone", worktree("worktree", 0o755), None),
+            ("a worktree's own git data may be written by anyone", worktree("worktree", 0o777),
              "repository/.git/worktrees/ours may be written"),
-            ("a worktree's common git data may be written by anyone", worktree("common", 0o777), (),
+            ("a worktree's common git data may be written by anyone", worktree("common", 0o777),
              "repository/.git may be written"),
-            ("no git data, as in an unpacked source archive", no_git, (), "holds no git repository"),
-            ("build/ is another user's", owned("build"), (), f"{{top}}/build belongs to uid {OWNER}"),
-            ("build/ may be written by anyone", mode("build", 0o777), (), "{top}/build may be written"),
-            ("build/ a link of root's to root's folder", link("build", 0), (), None),
-            ("build/ a link of root's through root's own", link("build", 0, 0), (), None),
-            ("build/ a link of another user's", link("build", OWNER), (), f"{{top}}/build is a link of uid {OWNER}"),
-            ("build/ a link of root's through another user's", link("build", 0, OWNER), (),
+            ("no git data, as in an unpacked source archive", no_git, "holds no git repository"),
+            ("build/ is another user's", owned("build"), f"{{top}}/build belongs to uid {OWNER}"),
+            ("build/ may be written by anyone", mode("build", 0o777), "{top}/build may be written"),
+            ("build/ a link of root's to root's folder", link("build", 0), None),
+            ("build/ a link of root's through root's own", link("build", 0, 0), None),
+            ("build/ a link of another user's", link("build", OWNER), f"{{top}}/build is a link of uid {OWNER}"),
+            ("build/ a link of root's through another user's", link("build", 0, OWNER),
              f"/hop is a link of uid {OWNER}"),
-            ("the chroot's folder a link", link("build/debian-bookworm", 0), (), "build/debian-bookworm is a link"),
-            ("the chroot's folder another user's", owned("build/debian-bookworm"), (),
+            ("the chroot's folder a link", link("build/debian-bookworm", 0), "build/debian-bookworm is a link"),
+            ("the chroot's folder another user's", owned("build/debian-bookworm"),
              f"build/debian-bookworm belongs to uid {OWNER}"),
-            ("what the chroot holds is its own", owned("build/debian-bookworm/system"), (), None),
+            ("what the chroot holds is its own", owned("build/debian-bookworm/system"), None),
         ]
-        for name, change, groups, refusal in cases:
+        for name, change, refusal in cases:
             with self.subTest(name):
                 top = self.sample()
                 os.makedirs(os.path.join(top, "build", "debian-bookworm", "system"))
                 if change:
                     change(top)
-                run = self.run_as_root(top, group=groups)
+                run = self.run_as_root(top)
                 if refusal is None:
                     self.assertEqual(run.returncode, 3, run.stderr)
                     build = os.path.realpath(os.path.join(top, "build"))
                     self.assertEqual(run.stdout, f"went on as uid 0 in {build}\n")
                 else:
                     self.assertRefused(run, refusal.format(top=top))
+
+    def test_group_write_is_roots_own_only_where_group_0_is(self):
+        self.need_accounts()
+        cases = [
+            # the groups besides the test's own, and what the runner says
+            ("root's alone", (), None),
+            ("another group of gid 0 has a member", ("wheel:x:0:sample",), "may be written by group 0"),
+        ]
+        for name, groups, refusal in cases:
+            with self.subTest(name):
+                top = self.sample()
+                os.chmod(top, 0o775)
+                run = self.run_as_root(top, group=groups)
+                if refusal is None:
+                    self.assertEqual((run.returncode, run.stdout), (3, f"went on as uid 0 in {top}/build\n"), run.stderr)
+                else:
+                    self.assertRefused(run, f"{top} {refusal}")
 
     def test_remove_in_a_folder_named_with_brackets(self):
         top = self.sample(stand_in="")
