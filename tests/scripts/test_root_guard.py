@@ -279,7 +279,11 @@ class RootGuard(unittest.TestCase):
                     self.assertRefused(run, f"{top} {refusal}")
 
     def test_remove_in_a_folder_named_with_brackets(self):
-        top = self.sample(stand_in="")
+        # The namespaces' unshare, in place of the real one, which cannot work in a chroot, runs the command.
+        top = self.sample(stand_in='PATH=$root/fake:$PATH\n')
+        os.makedirs(os.path.join(top, "fake"))
+        write(os.path.join(top, "fake", "unshare"),
+              '#!/bin/sh\nwhile [ "$1" != --kill-child ]; do shift; done\nshift\nexec "$@"\n', 0o755)
         os.rename(os.path.dirname(top), os.path.join(self.tmp, "a[b]*"))
         top = os.path.join(self.tmp, "a[b]*", "a=b")
         made = [os.path.join(top, "build", "debian-bookworm" + suffix) for suffix in ("", ".log", ".lock", ".tmp")]
