@@ -22,8 +22,8 @@ import subprocess
 import sys
 import unittest
 
-from desktop import Screenshot, poll
-from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase, reddish, redness
+from desktop import Screenshot, poll, reddish, redness
+from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase
 
 # 150 % and 200 %. Unscaled, the menu bar wraps to two rows at the board's width, and at
 # 200 % the caption's buttons also make the system's smallest window wider than the board's.

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 """What root runs and what the hints say to run as root, and make lint on a Node.js too old.
 scripts/install-deps as root, through a sudo that drops the environment as env_reset does, and
-with neither; and while another process holds apt's locks. apt-get, dpkg and the rest are
-stand-ins on a PATH of their own, which note every call; the locks are real, on sample files.
+with neither; while another process holds apt's locks; and where there is no apt. apt-get, dpkg
+and the rest are stand-ins on a PATH of their own, which note every call; the locks are real, on
+sample files.
 The Debian runner's hints: the range of subordinate ids that it offers overlaps no line of
 sample /etc/subuid and /etc/subgid files, nor of this machine's, and is the lowest such from
 100000; what only root may do it puts through sudo where there is one, as the installs do.
@@ -110,6 +111,24 @@ class InstallDeps(unittest.TestCase):
         self.assertIn("as root, run:\n  dpkg --add-architecture i386 && apt-get update && "
                       "apt-get install --no-install-recommends hello wine32:i386\n", run.stderr)
         self.assertEqual(self.noted(), [])
+
+    def test_without_apt_it_says_once_that_this_is_not_debian_and_gives_the_runners_command(self):
+        for tool in ("apt-get", "apt-config", "dpkg", "dpkg-query"):
+            os.remove(os.path.join(self.bin, tool))
+        for tool in ("make", "nproc"):
+            os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
+        # Through make, which names its own command; and called alone, by a user without sudo.
+        for name, command, uid, runner in (
+                ("make deps as root", ["make", "-s", "-C", os.path.join(SCRIPTS, ".."), "deps"], "0", "make deps"),
+                ("alone, without sudo", [SCRIPT, *PACKAGES], "1000", "COMMAND")):
+            with self.subTest(name):
+                self.uid(uid)
+                run = subprocess.run(command, env={"PATH": self.bin}, capture_output=True, text=True, timeout=120)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertEqual(run.stderr.count("this is not Debian"), 1, run.stderr)
+                self.assertIn("\n  scripts/debian/in-debian bookworm %s\n" % runner, run.stderr)
+                self.assertNotIn("apt-get install", run.stderr)
+                self.assertEqual(self.noted(), [])
 
     def test_it_waits_for_each_lock_and_says_so_once(self):
         # The lists' lock and dpkg's are held when it starts; dpkg's is taken again while
