@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: MIT
 """scripts/wine in a sample checkout whose path Wine itself cannot take: over 1,000 characters,
 with a tab, *, ?, <, >, | and \\ in it. A Windows program there runs, given by its full path
-and from its own folder; the prefix is marked ready only when it is whole; the run leaves
-nothing in HOME, nothing in the checkout outside build/, and no folder of its own under /tmp.
+and from its own folder, also where the server folder that its prefix names is another user's;
+the prefix is marked ready only when it is whole; the screen opens only with the run's own
+cookie, and not over TCP; the run leaves nothing in HOME, nothing in the checkout outside
+build/, and no folder of its own under /tmp.
 The program is Wine's own hostname.exe, which prints the host's name. Wine's server is found
 where PATH has none, and a Wine without one stops the scripts with a sentence.
 
@@ -77,20 +79,44 @@ class WineScripts(unittest.TestCase):
     def test_a_program_runs_from_a_path_that_wine_cannot_take(self):
         before = files_of(self.top, os.path.join(self.top, "build"))
         run = self.with_display(
-            'echo "$VELTRANE_WINE_ROOT"; cat "$WINEPREFIX/wineserver" 2>/dev/null; echo;'
+            'echo "$VELTRANE_WINE_ROOT"; cat "$WINEPREFIX/wineserver" 2>/dev/null; echo; echo "$XAUTHORITY";'
+            ' try() { what=$1; shift; "$@" >/dev/null 2>&1 && echo "$what: opens" || echo "$what: refused"; };'
+            ' try "its cookie" xdpyinfo; try "no cookie" env XAUTHORITY=/dev/null xdpyinfo;'
+            ' try "over TCP" xdpyinfo -display "localhost$DISPLAY";'
             ' ../../scripts/wine/wine-run "$PWD/hostname.exe" && ../../scripts/wine/wine-run ./hostname.exe')
         self.assertEqual(run.returncode, 0, run.stderr)
-        link, server, *names = run.stdout.splitlines()
-        self.assertEqual([name.strip().lower() for name in names], [socket.gethostname().lower()] * 2)
+        link, server, cookie, *screen, first, second = run.stdout.splitlines()
+        self.assertEqual(screen, ["its cookie: opens", "no cookie: refused", "over TCP: refused"])
+        self.assertEqual([name.strip().lower() for name in (first, second)], [socket.gethostname().lower()] * 2)
         self.assertTrue(os.path.exists(os.path.join(self.prefix, ".veltrane-ready")))
 
         self.assertEqual(files_of(self.home, None), set(), "nothing in HOME")
         self.assertEqual(files_of(self.top, os.path.join(self.top, "build")), before, "nothing outside build/")
         self.assertFalse(os.path.lexists(link), "the link stays")
+        self.assertFalse(os.path.lexists(os.path.dirname(cookie)), "the screen's cookie stays")
         stat = os.stat(self.prefix)
         for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
             self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root may make a folder of another user's")
+    def test_a_server_folder_of_another_users_is_left_to_them(self):
+        # A reboot took the server folder that a killed run's prefix names, and another user made it.
+        tmp = os.path.join(self.tmp, "tmp")
+        theirs = os.path.join(tmp, "wine-abc123")
+        os.makedirs(theirs)
+        os.chown(theirs, 65534, 65534)
+        env = dict(self.env, TMPDIR=tmp)
+        self.assertEqual(self.with_display("true", env).returncode, 0)
+        # As Wine writes it: Wine takes no other.
+        with open(os.path.join(self.prefix, "wineserver"), "w") as f:
+            f.write("wine-abc123")
+        os.chmod(os.path.join(self.prefix, "wineserver"), 0o400)
+        run = self.with_display("../../scripts/wine/wine-run ./hostname.exe", env)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn(f"{theirs}, which the prefix names for Wine's server, is not this user's", run.stderr)
+        self.assertEqual(os.listdir(theirs), [])
+        self.assertEqual(os.listdir(tmp), ["wine-abc123"], "Wine's own server folder stays")
 
 
 class WineServer(unittest.TestCase):
