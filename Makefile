@@ -3,8 +3,15 @@
 # The front door. Bare `make` lists the targets, as `make help` does, and installs nothing.
 .DEFAULT_GOAL := help
 PRESETS := native native-asan win64 win32 fuzz
+# And win64-ucrt, on Debian's UCRT cross compiler, which Debian 13 packages and Debian 12 does not:
+# looked for when the recipe runs, after deps has installed it where there is one.
+UCRT_CXX := /usr/bin/x86_64-w64-mingw32ucrt-g++
+ucrt_preset = $$([ ! -x $(UCRT_CXX) ] || echo win64-ucrt)
+ucrt_skipped = [ -x $(UCRT_CXX) ] || echo '== $(1): win64-ucrt skipped: this system has no $(UCRT_CXX) (g++-mingw-w64-ucrt64, which Debian 12 does not package)'
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
+# The command that scripts/install-deps, where there is no apt-get, gives to the Debian runner.
+export VELTRANE_COMMAND := make $(MAKECMDGOALS)
 
 # Configures preset $(1) afresh unless a configure of it has finished (one that stopped
 # halfway leaves no build.ninja, and may have cached what made it stop), then builds it;
@@ -38,10 +45,12 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@for p in $(PRESETS); do $(call preset,$$p) || exit 1; done
+	@for p in $(PRESETS) $(ucrt_preset); do $(call preset,$$p) || exit 1; done
+	@$(call ucrt_skipped,build)
 
 test: build
-	scripts/wine/with-display scripts/checks/run-tests $(PRESETS)
+	scripts/wine/with-display scripts/checks/run-tests $(PRESETS) $(ucrt_preset)
+	@$(call ucrt_skipped,tests)
 
 bench: deps
 	@$(call preset,native,--target veltrane_core_bench)
@@ -88,7 +97,7 @@ lint:
 
 # What the targets and the suites make under build/: each preset's folder, the release's work,
 # the tools of lint, the audit's sources, Wine's prefixes, their locks and Wine's user folders.
-BUILT := $(PRESETS) mingw64 mingw32 dist lint links notices-audit gtest-package gtest-package-build \
+BUILT := $(PRESETS) win64-ucrt mingw64 mingw32 ucrt64 dist lint links notices-audit gtest-package gtest-package-build \
     win64-gtest-package veltrane-screenshot.png xdg wineprefix wineprefix.* wineprefix-desktop wineprefix-desktop.*
 
 # Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so;

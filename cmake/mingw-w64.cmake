@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-# Cross toolchain for MinGW-w64; the including file sets MINGW_TRIPLET.
+# Cross toolchain for MinGW-w64; the including file sets MINGW_TRIPLET, and MINGW_COMPILER_SUFFIX
+# where its compilers are not named -posix.
 set(CMAKE_SYSTEM_NAME Windows)
 # The flags of the environment are the host's, another platform's (dpkg-buildflags exports
 # -Wl,-z,relro, which MinGW's ld does not know): CMake would seed the cache with them.
@@ -10,8 +11,11 @@ endforeach()
 # The programs of the Debian packages that scripts/release/toolchain lists, by their full paths, so
 # that another program of the same name earlier on PATH never stands in for one of them.
 # windres preprocesses with the same compiler, not with whichever the system's gcc names.
-set(CMAKE_C_COMPILER /usr/bin/${MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER /usr/bin/${MINGW_TRIPLET}-g++-posix)
+if(NOT DEFINED MINGW_COMPILER_SUFFIX)
+    set(MINGW_COMPILER_SUFFIX -posix)
+endif()
+set(CMAKE_C_COMPILER /usr/bin/${MINGW_TRIPLET}-gcc${MINGW_COMPILER_SUFFIX})
+set(CMAKE_CXX_COMPILER /usr/bin/${MINGW_TRIPLET}-g++${MINGW_COMPILER_SUFFIX})
 set(CMAKE_RC_COMPILER /usr/bin/${MINGW_TRIPLET}-windres)
 set(CMAKE_RC_FLAGS_INIT "--preprocessor=${CMAKE_C_COMPILER} --preprocessor-arg=-E --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED")
 set(CMAKE_AR /usr/bin/${MINGW_TRIPLET}-ar)

@@ -2,6 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Helpers shared by the project's own targets.
 
+if(WIN32)
+    # Windows Vista, the oldest that the program runs on: its headers hide what Vista lacks,
+    # and app/imports.tsv lists what the programs import.
+    add_compile_definitions(_WIN32_WINNT=0x0600 WINVER=0x0600)
+endif()
+
 if(MINGW)
     # MSYS2's and Cygwin's GCC link default-manifest.o, an application manifest, into every
     # program when they find one. Veltrane carries no manifest, so its links find an empty

@@ -14,8 +14,8 @@ import re
 RELEASE = os.path.join(os.path.dirname(__file__), "..", "..", "release")
 TABLE = os.path.join(RELEASE, "linked-members.tsv")
 # The sentences by which a file of the toolchain gives up its copyright, as the notice column
-# quotes them: those that put a file in the public domain, and Keith Marshall's, which gives
-# up copyright without naming the public domain.
+# quotes them: those that put a file in the public domain, and (in STATEMENTS) Keith Marshall's,
+# which gives up copyright without naming the public domain.
 PUBLIC_DOMAIN = (
     "This file has no copyright assigned and is placed in the Public Domain.",
     "THIS SOFTWARE IS NOT COPYRIGHTED",
@@ -25,6 +25,9 @@ NOT_COPYRIGHTED = (PUBLIC_DOMAIN[1] + "\n\nThis source code is offered for use i
                    "use, modify or distribute it freely.")
 STATEMENTS = PUBLIC_DOMAIN + (
     "This is free software. You may redistribute and/or modify it as you see fit, without restriction of copyright.",
+    # And the rest of gdtoa's notice, which its license asks to keep with the copyright line.
+    "The author of this software is David M. Gay.",
+    "All Rights Reserved",
 )
 # Each license that the license column names: the component that it covers, as the heading of
 # its section of THIRD-PARTY-NOTICES.txt, and its texts in release/licenses/, each quoted there
@@ -72,19 +75,32 @@ def licenses(row):
     return re.findall(known, row["license"])
 
 
+def license_file(file_name):
+    """A text of release/licenses/, as its file holds it; where it cannot be read, the one
+    sentence that says so ends the program."""
+    try:
+        with open(os.path.join(RELEASE, "licenses", file_name), encoding="utf-8") as f:
+            return f.read()
+    except (OSError, UnicodeDecodeError) as e:
+        raise SystemExit(f"release/licenses/{file_name} cannot be read ({getattr(e, 'strerror', None) or e}),"
+                         " and the notices quote it")
+
+
 def license_text(file_name):
     """A text of release/licenses/, its whitespace made single spaces."""
-    with open(os.path.join(RELEASE, "licenses", file_name), encoding="utf-8") as f:
-        return " ".join(f.read().split())
+    return " ".join(license_file(file_name).split())
 
 
 def debian_release():
-    """The version of Debian that this is ("12", "13"), or None on another system."""
+    """The version of Debian that this is ("12", "13"), its code name where it has no version
+    yet ("forky", as testing and unstable are), or None on another system."""
     try:
         release = platform.freedesktop_os_release()
     except OSError:
         return None
-    return release.get("VERSION_ID") if release.get("ID") == "debian" else None
+    if release.get("ID") != "debian":
+        return None
+    return release.get("VERSION_ID") or release.get("VERSION_CODENAME") or None
 
 
 def is_header(row):

@@ -46,6 +46,29 @@ def window_geometry(window):
     return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
+def redness(pixel):
+    """How far red stands above the pixel's other colours, 0 where it does not."""
+    red, green, blue = pixel
+    return max(0, red - max(green, blue))
+
+
+def reddish(pixel):
+    """A grid line's colour, or a blend of it with a neighbour's, as smoothing leaves it."""
+    return redness(pixel) >= 60
+
+
+def board_corner(geometry):
+    """The board's top-left corner on the screen, the first grid pixel inside the window of
+    this geometry; None before the board is painted."""
+    x, y, width, height = geometry
+    shot = Screenshot()
+    for row in range(y, y + height):
+        for column in range(x, x + width):
+            if reddish(shot.pixel(column, row)):
+                return column, row
+    return None
+
+
 class Screenshot:
     """The whole X screen, as RGB triples."""
 

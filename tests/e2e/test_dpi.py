@@ -22,8 +22,8 @@ import subprocess
 import sys
 import unittest
 
-from desktop import Screenshot, poll
-from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase, reddish, redness
+from desktop import Screenshot, poll, reddish, redness
+from test_window import BOARD, CELL, CENTRE_DOTS, ProgramTestCase
 
 # 150 % and 200 %. Unscaled, the menu bar wraps to two rows at the board's width, and at
 # 200 % the caption's buttons also make the system's smallest window wider than the board's.
@@ -60,7 +60,11 @@ class HighDpiTest(ProgramTestCase):
 
     @classmethod
     def stop_server(cls):
-        cls.wine("sh", "-c", "wineserver -k; wineserver -w; true")
+        # The server that wine-env found (scripts/wine/with-display); -k fails when none runs.
+        server = os.environ["VELTRANE_WINESERVER"]
+        subprocess.run([server, "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        cls.wine(server, "-w")
 
     def set_dpi(self, dpi):
         # The value that winecfg's Graphics tab writes, in both of its places.

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""The built veltrane.exe as a file: its resources, its icon, its subsystem and imports.
+"""The built veltrane.exe as a file: its resources, its icon, its headers and its imports.
 
-Usage: test_resources.py EXE OBJDUMP BITS VERSION [unittest arguments]
+Usage: test_resources.py EXE WINDRES BITS VERSION RUNTIME [unittest arguments]
 
-BITS is 32 or 64; VERSION is the project's. Resources are read from the file by pe_resources,
-then parsed field by field.
+BITS is 32 or 64; VERSION is the project's; RUNTIME is the build's C runtime, msvcrt or ucrt.
+The file is read with pefile (Debian's python3-pefile); the menu as windres decompiles it.
 """
+import fnmatch
 import os
 import struct
 import subprocess
@@ -15,14 +16,21 @@ import sys
 import tempfile
 import unittest
 
-import pe_resources
+try:
+    import pefile
+except ImportError:
+    sys.exit("test_resources.py needs pefile: on Debian, apt-get install python3-pefile")
 
 APP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app")
 ICON = os.path.join(APP, "veltrane.ico")
+IMPORTS = os.path.join(APP, "imports.tsv")
 ENGLISH_US = 1033
 
 RT_ICON, RT_MENU, RT_GROUP_ICON, RT_VERSION = 3, 4, 14, 16
-MF_POPUP, MF_END = 0x10, 0x80
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+# The Windows of imports.tsv, oldest first; the programs may need none newer than Vista, 6.0.
+WINDOWS = ["-", "2000", "XP", "Vista", "7", "8", "8.1", "10"]
+VISTA = (6, 0)
 
 MENU = [
     ("&File", [("E&xit", 6001)]),
@@ -30,63 +38,44 @@ MENU = [
     ("&View", [("&Solution", 6004)]),
     ("&Help", [("&About Veltrane...", 6005)]),
 ]
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
 
-exe = objdump = bits = version = None
-
-
-def resource(kind, name):
-    return pe_resources.resources(exe)[kind, name, ENGLISH_US]
+exe = windres = bits = version = runtime = None
+_pe = None
 
 
-def utf16z(data, offset):
-    """A NUL-terminated UTF-16 string at offset, and the offset after it."""
-    end = offset
-    while data[end:end + 2] != b"\0\0":
-        end += 2
-    return data[offset:end].decode("utf-16-le"), end + 2
+def image():
+    global _pe
+    if _pe is None:
+        _pe = pefile.PE(exe)
+    return _pe
 
 
-def parse_menu(data):
-    """A standard menu template as [(popup text, [(item text, id), ...]), ...], with the
-    flags of every entry beyond those that shape the template."""
-    version, header_size = struct.unpack_from("<HH", data)
-    assert (version, header_size) == (0, 0), "not a standard menu template"
-    offset, bar, extra_flags = 4, [], []
-    while True:
-        flags, = struct.unpack_from("<H", data, offset)
-        assert flags & MF_POPUP, "a command on the menu bar"
-        text, offset = utf16z(data, offset + 2)
-        extra_flags.append(flags & ~(MF_POPUP | MF_END))
-        items = []
-        while True:
-            item_flags, command = struct.unpack_from("<HH", data, offset)
-            item_text, offset = utf16z(data, offset + 4)
-            extra_flags.append(item_flags & ~MF_END)
-            items.append((item_text, command))
-            if item_flags & MF_END:
-                break
-        bar.append((text, items))
-        if flags & MF_END:
-            return bar, extra_flags, data[offset:]
+def resources():
+    """{(type, name, language): bytes} for every resource of the program."""
+    pe, found = image(), {}
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for name in kind.directory.entries:
+            for language in name.directory.entries:
+                key = (kind.id, name.id, language.id)
+                assert key not in found, "resource %r appears twice" % (key,)
+                entry = language.data.struct
+                found[key] = pe.get_data(entry.OffsetToData, entry.Size)
+    return found
 
 
-def version_node(data, offset):
-    """One node of a version resource: (key, value bytes, children, offset after it)."""
-    length, value_length, _ = struct.unpack_from("<HHH", data, offset)
-    end = offset + length
-    key, position = utf16z(data, offset + 6)
-    position = (position + 3) & ~3
-    # wValueLength counts bytes in binary nodes and UTF-16 characters in text ones.
-    value_bytes = value_length * 2 if data[offset + 4] == 1 else value_length
-    value = data[position:position + value_bytes]
-    position = (position + value_bytes + 3) & ~3
-    children = []
-    while position < end:
-        child = version_node(data, position)
-        children.append(child)
-        position = (child[3] + 3) & ~3
-    return key, value, children, end
+def decompiled_block(header):
+    """The block of windres's resource script of the program that starts at the line header."""
+    script = subprocess.run([windres, "-i", exe, "-O", "rc"], capture_output=True, text=True,
+                            check=True).stdout.splitlines()
+    start = script.index(header)
+    end = script.index("END", start)
+    return script[start:end + 1]
+
+
+def import_list():
+    """[(DLL pattern, function pattern, Windows)] of imports.tsv."""
+    with open(IMPORTS, encoding="utf-8") as f:
+        return [tuple(line.rstrip("\n").split("\t")) for line in f if not line.startswith("#")]
 
 
 def read_icon_file():
@@ -96,79 +85,103 @@ def read_icon_file():
 
 class ResourceTest(unittest.TestCase):
     def test_exactly_four_resources_all_in_english_us(self):
-        self.assertEqual(set(pe_resources.resources(exe)),
+        self.assertEqual(set(resources()),
                          {(RT_ICON, 1, ENGLISH_US), (RT_MENU, 2001, ENGLISH_US),
                           (RT_GROUP_ICON, 6006, ENGLISH_US), (RT_VERSION, 1, ENGLISH_US)})
 
     def test_menu(self):
-        bar, extra_flags, rest = parse_menu(resource(RT_MENU, 2001))
-        self.assertEqual(bar, MENU)
-        self.assertEqual(extra_flags, [0] * len(extra_flags), "separator, check, gray or break")
-        self.assertEqual(rest.strip(b"\0"), b"")
+        # Any flag (a separator, a check mark, gray, a break) would show on its item's line.
+        expected = ["2001 MENU", "BEGIN"]
+        for popup, items in MENU:
+            expected += ['  POPUP "%s"' % popup, "  BEGIN"]
+            expected += ['    MENUITEM "%s", %d' % item for item in items]
+            expected.append("  END")
+        expected.append("END")
+        self.assertEqual(decompiled_block("2001 MENU"), expected)
 
     def test_version_block(self):
-        key, fixed, children, _ = version_node(resource(RT_VERSION, 1), 0)
-        self.assertEqual(key, "VS_VERSION_INFO")
-        fields = struct.unpack("<13I", fixed)
+        pe = image()
+        self.assertEqual(len(pe.VS_FIXEDFILEINFO), 1)
+        fixed = pe.VS_FIXEDFILEINFO[0]
         # 0.2 is 0.2.0.0, each half of it a 32-bit number of two 16-bit ones.
         major, minor, patch, tweak = (list(map(int, version.split("."))) + [0] * 4)[:4]
         numbers = (major << 16 | minor, patch << 16 | tweak)
-        self.assertEqual(fields, (
+        fields = ["Signature", "StrucVersion", "FileVersionMS", "FileVersionLS", "ProductVersionMS",
+                  "ProductVersionLS", "FileFlagsMask", "FileFlags", "FileOS", "FileType",
+                  "FileSubtype", "FileDateMS", "FileDateLS"]
+        self.assertEqual([getattr(fixed, field) for field in fields], [
             0xFEEF04BD, 0x00010000,   # signature, structure version
             *numbers,                 # file version
             *numbers,                 # product version
             0, 0,                     # flags mask, flags
             0, 1, 0,                  # VOS_UNKNOWN, VFT_APP, subtype
-            0, 0))                    # date
-        self.assertEqual([child[0] for child in children], ["StringFileInfo", "VarFileInfo"])
-        tables = children[0][2]
-        self.assertEqual([table[0] for table in tables], ["080904E4"])
-        strings = [(name, value.decode("utf-16-le").rstrip("\0"))
-                   for name, value, _, _ in tables[0][2]]
-        self.assertEqual(strings, [
-            ("CompanyName", ""),
-            ("FileVersion", version),
-            ("FileDescription", "A Lights Out Solver"),
-            ("InternalName", ""),
-            ("LegalCopyright", "Copyright (C) 2026 the Veltrane developers"),
-            ("LegalTrademarks", ""),
-            ("OriginalFilename", "veltrane.exe"),
-            ("ProductName", "veltrane"),
-            ("ProductVersion", version),
+            0, 0])                    # date
+        children = pe.FileInfo[0]
+        self.assertEqual([child.Key for child in children], [b"StringFileInfo", b"VarFileInfo"])
+        tables = children[0].StringTable
+        self.assertEqual([table.LangID for table in tables], [b"080904E4"])
+        self.assertEqual(list(tables[0].entries.items()), [
+            (b"CompanyName", b""),
+            (b"FileVersion", version.encode()),
+            (b"FileDescription", b"A Lights Out Solver"),
+            (b"InternalName", b""),
+            (b"LegalCopyright", b"Copyright (C) 2026 the Veltrane developers"),
+            (b"LegalTrademarks", b""),
+            (b"OriginalFilename", b"veltrane.exe"),
+            (b"ProductName", b"veltrane"),
+            (b"ProductVersion", version.encode()),
         ])
-        variables = children[1][2]
-        self.assertEqual([(name, value) for name, value, _, _ in variables],
-                         [("Translation", struct.pack("<HH", 0x0809, 1252))])
+        self.assertEqual([var.entry for var in children[1].Var], [{b"Translation": "0x0809 0x04e4"}])
 
     def test_icon_group_holds_the_committed_icon(self):
         icon = read_icon_file()
-        self.assertEqual(resource(RT_ICON, 1), icon[22:])
+        found = resources()
+        self.assertEqual(found[RT_ICON, 1, ENGLISH_US], icon[22:])
         # The group repeats the file's directory entry, with the image's resource number
         # in place of its file offset.
-        self.assertEqual(resource(RT_GROUP_ICON, 6006), icon[:18] + b"\1\0")
+        self.assertEqual(found[RT_GROUP_ICON, 6006, ENGLISH_US], icon[:18] + b"\1\0")
 
-    def test_subsystem_imports_and_word_size(self):
-        headers = subprocess.run([objdump, "-p", exe], capture_output=True, text=True,
-                                 check=True).stdout
-        fields = {}
-        dlls = set()
-        for line in headers.splitlines():
-            parts = line.split()
-            if line.strip().startswith("DLL Name:"):
-                dlls.add(parts[-1].lower())
-            elif len(parts) >= 2 and parts[0] in ("Magic", "Subsystem"):
-                fields[parts[0]] = parts[1]
-        self.assertEqual(fields["Magic"], {"32": "010b", "64": "020b"}[bits])
-        self.assertEqual(int(fields["Subsystem"], 16), 2, "not a GUI program")
-        self.assertTrue(dlls, "no imports found")
-        self.assertLessEqual(dlls, SYSTEM_DLLS)
+
+class HeaderTest(unittest.TestCase):
+    def test_a_gui_program_of_its_word_size(self):
+        pe = image()
+        self.assertEqual(pe.OPTIONAL_HEADER.Magic, {"32": 0x10B, "64": 0x20B}[bits])
+        self.assertEqual(pe.OPTIONAL_HEADER.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
+
+    def test_vistas_loader_takes_it(self):
+        # A loader refuses a program that asks for a newer Windows, or subsystem, than its own.
+        header = image().OPTIONAL_HEADER
+        for name in ("OperatingSystem", "Subsystem"):
+            with self.subTest(version=name):
+                asked = (getattr(header, "Major%sVersion" % name), getattr(header, "Minor%sVersion" % name))
+                self.assertLessEqual(asked, VISTA)
+
+    def test_every_import_is_listed_and_on_vista(self):
+        listed = import_list()
+        imports = [(entry.dll.decode().lower(), (item.name or b"#%d" % item.ordinal).decode())
+                   for entry in image().DIRECTORY_ENTRY_IMPORT for item in entry.imports]
+        self.assertTrue(imports, "no imports found")
+        unlisted, too_new, other_runtime = [], [], []
+        for dll, function in imports:
+            rows = [windows for dll_pattern, function_pattern, windows in listed
+                    if fnmatch.fnmatchcase(dll, dll_pattern) and function_pattern in ("*", function)]
+            if not rows:
+                unlisted.append("%s %s" % (dll, function))
+            elif rows[0] in ("msvcrt", "ucrt"):
+                if rows[0] != runtime:
+                    other_runtime.append("%s %s" % (dll, function))
+            elif WINDOWS.index(rows[0]) > WINDOWS.index("Vista"):
+                too_new.append("%s %s (Windows %s)" % (dll, function, rows[0]))
+        self.assertEqual(too_new, [], "newer than Windows Vista")
+        self.assertEqual(other_runtime, [], "not of this build's C runtime, %s" % runtime)
+        self.assertEqual(unlisted, [], "not in app/imports.tsv")
 
 
 class IconTest(unittest.TestCase):
     def test_generator_writes_the_committed_icon(self):
         with tempfile.TemporaryDirectory() as scratch:
             out = os.path.join(scratch, "veltrane.ico")
-            subprocess.run([sys.executable, "-I", os.path.join(APP, "make_icon.py"), out], check=True)
+            subprocess.run([sys.executable, "-I", "-B", os.path.join(APP, "make_icon.py"), out], check=True)
             with open(out, "rb") as f:
                 self.assertEqual(f.read(), read_icon_file())
 
@@ -215,11 +228,11 @@ class IconTest(unittest.TestCase):
 
 
 def main():
-    global exe, objdump, bits, version
-    if len(sys.argv) < 5:
+    global exe, windres, bits, version, runtime
+    if len(sys.argv) < 6:
         sys.exit(__doc__.strip())
-    exe, objdump, bits, version = sys.argv[1:5]
-    unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2)
+    exe, windres, bits, version, runtime = sys.argv[1:6]
+    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,8 @@ import subprocess
 import sys
 import unittest
 
-from desktop import TITLE, WAIT, Program, Screenshot, find_windows, poll, window_geometry, xdotool
+from desktop import (TITLE, WAIT, Program, Screenshot, board_corner, find_windows, poll, reddish,
+                     window_geometry, xdotool)
 
 CELL = 40
 SIDE = 5
@@ -58,17 +59,6 @@ def expected_pixel(px, py, lit, dots, margin=0):
     return {GREEN, base} if not margin else None
 
 
-def redness(pixel):
-    """How far red stands above the pixel's other colours, 0 where it does not."""
-    red, green, blue = pixel
-    return max(0, red - max(green, blue))
-
-
-def reddish(pixel):
-    """A grid line's colour, or a blend of it with a neighbour's, as smoothing leaves it."""
-    return redness(pixel) >= 60
-
-
 class ProgramTestCase(unittest.TestCase):
     wine_run = exe = screenshot_path = None
     # Screen pixels to a client pixel: more than 1 where the system scales the window for DPI.
@@ -88,17 +78,8 @@ class ProgramTestCase(unittest.TestCase):
 
     def find_board(self):
         """Finds the board's top-left corner, the first grid pixel inside the window."""
-        x, y, width, height = self.program.geometry()
-
-        def corner():
-            shot = Screenshot()
-            for row in range(y, y + height):
-                for column in range(x, x + width):
-                    if reddish(shot.pixel(column, row)):
-                        return column, row
-            return None
-
-        found = poll(corner)
+        geometry = self.program.geometry()
+        found = poll(lambda: board_corner(geometry))
         self.assertIsNotNone(found, "the board was never painted")
         self.left, self.top = found
 

@@ -34,19 +34,20 @@ def copy(folder):
     return source
 
 
-def build(folder, compilers, *cmake_args):
-    """Copies the sources to folder/src, builds veltrane.exe in folder/out and returns the
-    program's path. compilers is (toolchain, windres, c++): a cross build takes the named
-    toolchain file of the copy; a build on Windows itself, toolchain "none", the two
-    compilers."""
+def build(folder, compilers, *cmake_args, everything=False):
+    """Copies the sources to folder/src, builds veltrane.exe in folder/out (or, with
+    everything, all that the configure makes) and returns the program's path. compilers is (toolchain, windres, c++): a cross build takes the named
+    toolchain file of the copy's cmake/, or a packager's own by its full path; a build on
+    Windows itself, toolchain "none", the two compilers."""
     toolchain, windres, cxx = compilers
     source = copy(folder)
     out = os.path.join(folder, "out")
-    if toolchain != "none":
-        chosen = ["--toolchain", os.path.join(source, "cmake", toolchain)]
-    else:
+    if toolchain == "none":
         chosen = ["-DCMAKE_CXX_COMPILER=" + cxx, "-DCMAKE_RC_COMPILER=" + windres]
+    else:
+        chosen = ["--toolchain", os.path.join(source, "cmake", toolchain)]
     subprocess.run(["cmake", "-S", source, "-B", out, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                     "-DVELTRANE_TESTS=OFF", *chosen, *cmake_args], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", out, "--target", "veltrane"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", out, *([] if everything else ["--target", "veltrane"])], check=True,
+                   stdout=subprocess.DEVNULL)
     return os.path.join(out, "app", "veltrane.exe")

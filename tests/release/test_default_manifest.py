@@ -5,12 +5,13 @@
 program when they find one. Built by such a toolchain, the program still carries only its
 own four resources.
 
-Usage: test_default_manifest.py TOOLCHAIN WINDRES CXX OBJDUMP BITS VERSION [unittest arguments]
+Usage: test_default_manifest.py TOOLCHAIN WINDRES CXX BITS VERSION RUNTIME [unittest arguments]
 
-TOOLCHAIN is the name of a cross build's toolchain file in cmake/, whose compilers have no
-default-manifest.o: the test then links a stand-in for one. It is "none" for a build on
-Windows itself, whose toolchain (MSYS2's) has its own. The others are the build's resource
-compiler, C++ compiler and objdump, its word size and the project's version.
+TOOLCHAIN is a cross build's toolchain file, by its name in cmake/ or a packager's by its full
+path, whose compilers have no default-manifest.o: the test then links a stand-in for one. It
+is "none" for a build on Windows itself, whose toolchain (MSYS2's) has its own. The others are
+the build's resource compiler and C++ compiler, its word size, the project's version and the
+build's C runtime, as test_resources.py takes them.
 """
 import os
 import subprocess
@@ -22,20 +23,18 @@ sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 E2E_TESTS = os.path.join(release_build.SOURCE, "tests", "e2e")
-# The reader of a program's resources lives beside the resource test.
-sys.path.append(E2E_TESTS)
-import pe_resources
+import pefile
 
 RESOURCE_TEST = os.path.join(E2E_TESTS, "test_resources.py")
 MANIFEST = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0"/>\n')
 RT_MANIFEST = 24
 
-toolchain = windres = cxx = objdump = bits = version = None
+toolchain = windres = cxx = bits = version = runtime = None
 
 
 def resource_types(exe):
-    return [kind for kind, _, _ in pe_resources.resources(exe)]
+    return [kind.id for kind in pefile.PE(exe).DIRECTORY_ENTRY_RESOURCE.entries]
 
 
 class DefaultManifest(unittest.TestCase):
@@ -70,14 +69,14 @@ class DefaultManifest(unittest.TestCase):
         # every folder given with -B.
         exe = release_build.build(os.path.join(self.folder.name, "program"), (toolchain, windres, cxx),
                                   *["-DCMAKE_CXX_STANDARD_LIBRARIES=" + flag for flag in self.stand_in])
-        subprocess.run([sys.executable, "-E", "-s", "-B", RESOURCE_TEST, exe, objdump, bits, version], check=True)
+        subprocess.run([sys.executable, "-E", "-s", "-B", RESOURCE_TEST, exe, windres, bits, version, runtime], check=True)
 
 
 def main():
-    global toolchain, windres, cxx, objdump, bits, version
+    global toolchain, windres, cxx, bits, version, runtime
     if len(sys.argv) < 7:
         sys.exit(__doc__)
-    toolchain, windres, cxx, objdump, bits, version = sys.argv[1:7]
+    toolchain, windres, cxx, bits, version, runtime = sys.argv[1:7]
     unittest.main(argv=[sys.argv[0], *sys.argv[7:]], verbosity=2)
 
 

@@ -10,11 +10,12 @@ moves meanwhile; a dist link that gets the release in its folder; dist/ whole at
 instant, whatever signal stops a run as dist/ changes, and a second run that waits for the
 first; and its guards: a dist that cannot be replaced refused by name before anything is built,
 and file systems that cannot make the one step; files whose changes git status hides refused
-by name, and a folder that cannot work before it builds anything; the source archive applies
-only the commit's own attributes, refuses the checkout's own attributes file by name, and packs
-a checkout whose name ends with a newline; and a build that fails, for a commit dated ahead of
-the clock, shows the compiler's own error and where its whole log is, and leaves the previous
-dist/ as it was. The suite's git reads none of the user's settings.
+by name, notices that are not the generator's output for the commit's table, and a folder that
+cannot work before it builds anything; the source archive applies only the commit's own
+attributes, refuses the checkout's own attributes file by name, and packs a checkout whose name
+ends with a newline; and a build that fails, for a commit dated ahead of the clock, shows the
+compiler's own error and where its whole log is, and leaves the previous dist/ as it was. The
+suite's git reads none of the user's settings.
 
 Usage: test_dist.py [unittest arguments]
 """
@@ -45,6 +46,7 @@ MARKDOWN = ("README.md", "CHANGELOG.md", "SECURITY.md")
 # that stands for something to fill in.
 PLACEHOLDER = r"\{\{|}}|\bVERSION\b|\bOWNER\b|\bREPO\b|\bNAME\b"
 README_TEXT = os.path.join(release_build.SOURCE, "scripts", "release", "readme_text.py")
+CHECK_HOMEPAGE = os.path.join(release_build.SOURCE, "scripts", "release", "check-homepage")
 
 
 def git(repo, *args, **kwargs):
@@ -118,7 +120,7 @@ class Dist(unittest.TestCase):
 
     def source_archive(self):
         out = tempfile.mkdtemp(dir=self.folder)
-        return subprocess.run([sys.executable, "-I", os.path.join(self.repo, "scripts", "release", "source_archive.py"), "0", out],
+        return subprocess.run([sys.executable, "-I", "-B", os.path.join(self.repo, "scripts", "release", "source_archive.py"), "0", out],
                               capture_output=True, text=True)
 
     def test_the_archive_applies_only_the_commits_attributes(self):
@@ -165,7 +167,7 @@ class Dist(unittest.TestCase):
         self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
         self.assertWholeRelease()
         dist = os.path.join(self.repo, "dist")
-        for text in "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt":
+        for text in "README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt", "SHA256SUMS", "veltrane-0.2-buildinfo.txt":
             with self.subTest(text=text):
                 lines = release_build.read(os.path.join(dist, text)).split(b"\n")
                 self.assertEqual(lines[-1], b"")
@@ -316,6 +318,19 @@ class Dist(unittest.TestCase):
         self.assertWholeRelease()
         self.assertEqual(sorted(os.listdir(elsewhere)), ["veltrane"])
 
+    def test_notices_that_are_not_the_generators_output_are_refused(self):
+        # A copyright line changed in the table, and the notices left as they were.
+        table = os.path.join(self.repo, "release", "linked-members.tsv")
+        with open(table, encoding="utf-8") as f:
+            text = f.read()
+        with open(table, "w", encoding="utf-8") as f:
+            f.write(text.replace("Copyright (C) 1998-2000 by Lucent", "Copyright (C) 1998-2001 by Lucent"))
+        git(self.repo, "commit", "-q", "-am", "Table changed")
+        run = self.dist()
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("THIRD-PARTY-NOTICES.txt is not what", run.stderr)
+        self.assertKeepsThePreviousRelease()
+
     def test_a_folder_that_cannot_work_is_refused_before_anything_is_built(self):
         for name, named in ("\\", "has a '\\' in its path"), ("[", "has 1 '[' and 0 ']' in its path"):
             with self.subTest(name=name):
@@ -392,13 +407,16 @@ class ReadmeText(unittest.TestCase):
     """README.txt from docs/windows.txt, with and without the project's homepage; and the menu
     commands that it and README.md name."""
 
-    def fill(self, project):
+    def run_on(self, project, script, *arguments):
         with tempfile.TemporaryDirectory() as source:
             os.mkdir(os.path.join(source, "docs"))
             shutil.copy(os.path.join(release_build.SOURCE, "docs", "windows.txt"), os.path.join(source, "docs"))
             with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
                 f.write(f"cmake_minimum_required(VERSION 3.25)\n{project}\n")
-            return subprocess.run([sys.executable, "-I", README_TEXT, source], capture_output=True, text=True)
+            return subprocess.run([sys.executable, "-I", "-B", script, source, *arguments], capture_output=True, text=True)
+
+    def fill(self, project):
+        return self.run_on(project, README_TEXT)
 
     def test_the_repository_comes_from_the_homepage_and_nothing_is_left_to_fill_in(self):
         cases = [
@@ -414,8 +432,13 @@ class ReadmeText(unittest.TestCase):
                 self.assertIn("veltrane-7.12-x64.exe", run.stdout)
                 commands = re.findall(r"gh attestation verify \S+ --repo \S+", run.stdout)
                 self.assertEqual(commands, [f"gh attestation verify veltrane-7.12-x64.exe --repo {repository}"] if repository else [])
-                # Where the repository is, named or not.
-                self.assertIn("github.com/", run.stdout)
+                # Without a repository of its own, no check that a copy's repository would pass.
+                if repository:
+                    self.assertIn(f"https://github.com/{repository}", run.stdout)
+                else:
+                    self.assertNotIn("github.com/", run.stdout)
+                    self.assertIn("names no repository yet, so this check is not available",
+                                  " ".join(run.stdout.split()))
 
     def test_the_users_texts_name_every_menu_command_as_the_menu_spells_it(self):
         commands, popup = [], None
@@ -439,6 +462,25 @@ class ReadmeText(unittest.TestCase):
                 run = self.fill(f"project(Veltrane VERSION 7.12 HOMEPAGE_URL {url} LANGUAGES CXX)")
                 self.assertEqual((run.returncode, run.stdout), (1, ""))
                 self.assertIn(url, run.stderr)
+
+    def test_the_release_job_publishes_only_from_the_repository_of_the_homepage(self):
+        homepage = "project(Veltrane VERSION 7.12 HOMEPAGE_URL https://github.com/pelko/veltrane LANGUAGES CXX)"
+        for project, publisher, refused in (
+                ("project(Veltrane VERSION 7.12 LANGUAGES CXX)", "pelko/veltrane", "sets no HOMEPAGE_URL"),
+                (homepage, "fork/veltrane", "names pelko/veltrane, but fork/veltrane"),
+                ("project(Veltrane VERSION 7.12 HOMEPAGE_URL https://veltrane.example)", "pelko/veltrane",
+                 "https://veltrane.example"),
+                (homepage, "Pelko/Veltrane", None)):
+            with self.subTest(project=project, publisher=publisher):
+                run = self.run_on(project, CHECK_HOMEPAGE, publisher)
+                self.assertEqual(run.returncode, 1 if refused else 0, run.stderr)
+                self.assertIn(refused or "", run.stderr)
+        # The job checks before it attests or publishes anything.
+        with open(os.path.join(release_build.SOURCE, ".github", "workflows", "ci.yml")) as f:
+            job = f.read().split("\n  release:\n", 1)[1]
+        check = job.find('run: python3 -I scripts/release/check-homepage . "$GITHUB_REPOSITORY"\n')
+        self.assertGreater(check, 0)
+        self.assertLess(check, min(job.index("actions/attest@"), job.index("gh release create")))
 
 
 if __name__ == "__main__":

@@ -14,11 +14,12 @@ patches as DebiansPatches checks here.
 Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
 EXE is a release build of this tree for BITS (32 or 64); TOOLCHAIN the name of its toolchain
-file in cmake/, or "none" for a build on Windows itself, by the resource and C++ compilers
+file in cmake/, a packager's by its full path, or "none" for a build on Windows itself, by the resource and C++ compilers
 WINDRES and CXX. The table holds Debian 12's and Debian 13's toolchains; on any other system
 the members are not checked.
 """
 import difflib
+import hashlib
 import importlib.machinery
 import importlib.util
 import os
@@ -26,6 +27,9 @@ import re
 import sys
 import tempfile
 import unittest
+
+# CTest's SKIP_RETURN_CODE for this suite.
+SKIPPED = 77
 
 sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
@@ -187,6 +191,58 @@ class NoticesText(unittest.TestCase):
         self.assertEqual(strange, [], "in THIRD-PARTY-NOTICES.txt, but no row's notice in release/linked-members.tsv")
 
 
+class Template(unittest.TestCase):
+    """The generator refuses a template whose prose would leak what is meant as a comment, a
+    heading or a directive: a byte order mark before the first comment, and such lines not
+    written as one; and prose that names a Debian, which the toolchain's record holds."""
+
+    def test_a_template_that_would_leak_markup_is_refused_by_its_line(self):
+        with open(third_party_notices.TEMPLATE, encoding="utf-8") as f:
+            template = f.read()
+        cases = [  # (what, the changed template, what the refusal names)
+            ("a byte order mark", "\ufeff" + template, "byte order mark"),
+            ("an indented comment", template.replace("\n", "\n  # A note.\n", 1), "line 2,"),
+            ("an indented directive", template.replace("\n{contents}\n", "\n {contents}\n"), "' {contents}'"),
+            ("an unclosed directive", template.replace("{text: MIT.txt}", "{text: MIT.txt"), "'{text: MIT.txt'"),
+            ("a directive inside prose", template.replace("License: the MIT", "License: the {MIT}"), "{MIT}"),
+            ("an indented heading", template.replace("\n§ gdtoa\n", "\n § gdtoa\n"), "' § gdtoa'"),
+            ("a Debian named in prose", template.replace("{release debian}'s", "Debian 13's"), "names a Debian"),
+        ]
+        original = third_party_notices.TEMPLATE
+        self.addCleanup(setattr, third_party_notices, "TEMPLATE", original)
+        for what, text, named in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                self.assertNotEqual(text, template)
+                third_party_notices.TEMPLATE = os.path.join(folder, "third-party-notices.in")
+                with open(third_party_notices.TEMPLATE, "w", encoding="utf-8") as f:
+                    f.write(text)
+                with self.assertRaises(SystemExit) as refused:
+                    third_party_notices.generate(self.table)
+                self.assertIn(named, str(refused.exception))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.table = linked_members.rows()
+
+
+class LicenseTexts(unittest.TestCase):
+    """Each text of release/licenses/ is, whole, the one whose digest release/licenses.sha256
+    records: a cut or changed text fails here, before the audit reads the sources. The audit
+    proves a new text against the sources; its digest is then recorded by hand."""
+
+    def test_each_text_is_the_one_recorded(self):
+        folder = os.path.join(linked_members.RELEASE, "licenses")
+        with open(os.path.join(linked_members.RELEASE, "licenses.sha256"), encoding="utf-8") as f:
+            recorded = {name: digest for digest, name in (line.split(None, 1) for line in f.read().splitlines())}
+        found = {}
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                found[name] = hashlib.sha256(f.read()).hexdigest()
+        self.assertEqual({name: digest for name, digest in found.items() if recorded.get(name) != digest}, {},
+                         "texts of release/licenses/ whose digest release/licenses.sha256 does not record")
+        self.assertEqual(sorted(set(recorded) - set(found)), [], "recorded, but not in release/licenses/")
+
+
 # How a section names each license of the table, outside the texts that it quotes; and what
 # names any license at all. A license named in a section must be one of its component's rows.
 NAMES = {
@@ -304,6 +360,53 @@ class DebiansPatches(unittest.TestCase):
                                      changes if fails else [], faults)
 
 
+class HeadersWithoutARow(unittest.TestCase):
+    """A header that a member includes and that has no row of its own is read as a row is: its
+    grant must be the member's row's or the runtime's own, each copyright line of it one that a
+    row gives whole, and no other comment may read like a notice. Its code may hold such words."""
+
+    def test_a_headers_grant_and_lines_are_read(self):
+        module = audit()
+        mit = linked_members.license_file("MIT.txt")
+        line = "Copyright (c) 2011-2016 mingw-w64 project"
+        header = f"/*\n   {line}\n\n" + "".join(f"   {t}\n" for t in mit.splitlines()) + "*/\n#define MISC_H 1\n"
+        row = {"notice": line, "license": "MIT"}
+        given = {"MIT": {line}}
+        public_domain = ("/**\n * This file has no copyright assigned and is placed in the Public Domain.\n"
+                         " * This file is part of the mingw-w64 runtime package.\n"
+                         " * No warranty is given; refer to the file DISCLAIMER.PD within this package.\n */\n")
+        cases = [  # (what, the header, whether it fails)
+            ("the member's own terms and line", header, False),
+            ("the words of a notice in its code", header + "#define PRODUCT_UNLICENSED 0xabcd\n", False),
+            ("in the public domain", public_domain, False),
+            ("in the public domain, as winpthreads' older files say it",
+             public_domain.replace("the mingw-w64 runtime package", "the w64 mingw-runtime package"), False),
+            ("a changed year", header.replace("2011-2016", "2011-2017"), True),
+            ("relicensed", header.replace(mit.split("\n\n")[0].split("\n")[0], "This file may be used under the"
+                                          " GPL version 2 only, and not in any program that is sold."), True),
+            ("narrowed", header.replace("the rights", "for any non-commercial purpose the rights"), True),
+            ("another component's terms, whole", header.replace(
+                line, f"{line}\n   All Rights Reserved\n   " + linked_members.license_file("Lucent.txt")), True),
+        ]
+        for what, text, fails in cases:
+            with self.subTest(what):
+                self.assertTrue(text != header or not fails)
+                faults = module.header_faults(module.comments(text), row, given)
+                self.assertEqual(bool(faults), fails, faults)
+
+
+class UnknownRows(unittest.TestCase):
+    """A row that no run of the audit reads fails by its line, never skipped in silence."""
+
+    def test_a_row_of_an_unknown_package_debian_or_architecture_fails_by_its_line(self):
+        module = audit()
+        known = {"package": "mingw-w64", "debian": {"12"}, "arch": {"x64", "x86"}, "source": "a.c"}
+        table = [known, dict(known, package="winpthreads"), dict(known, debian={"12", "99"}),
+                 dict(known, arch={"arm64"}), dict(known, debian=set())]
+        self.assertEqual([fault.split(" (")[0] for fault in module.unknown_rows(table)],
+                         [f"release/linked-members.tsv, line {n}" for n in (3, 4, 5, 6)])
+
+
 class AnotherReading(unittest.TestCase):
     """A reading of the sources that the rows' "read in" column does not name, as a point release
     of Debian brings, is a notice of what to add there; only the files decide whether a row holds."""
@@ -333,7 +436,15 @@ def main():
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     exe, compilers, arch = sys.argv[1], tuple(sys.argv[2:5]), {"64": "x64", "32": "x86"}[sys.argv[5]]
-    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
+    result = unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    # Without rows for this Debian, the table's own check has checked nothing: not a pass.
+    debian = linked_members.debian_release()
+    if not any(debian in row["debian"] and arch in row["arch"] for row in linked_members.rows()):
+        print(f"release/linked-members.tsv describes no {arch} program of this system (Debian {debian}):"
+              " skipped", file=sys.stderr)
+        sys.exit(SKIPPED)
 
 
 if __name__ == "__main__":

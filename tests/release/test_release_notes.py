@@ -54,7 +54,7 @@ def release_notes(tag, sources_version, changelog):
             f.write(f"project(Veltrane VERSION {sources_version} LANGUAGES CXX)\n")
         with open(os.path.join(source, "CHANGELOG.md"), "w", encoding="utf-8") as f:
             f.write(changelog)
-        return subprocess.run([sys.executable, "-I", SCRIPT, tag, source], capture_output=True, text=True)
+        return subprocess.run([sys.executable, "-I", "-B", SCRIPT, tag, source], capture_output=True, text=True)
 
 
 class ReleaseNotes(unittest.TestCase):

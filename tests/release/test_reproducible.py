@@ -8,8 +8,8 @@ made in another clone: a downloaded copy can be checked against the sources.
 Usage: test_reproducible.py EXE VERSION TOOLCHAIN WINDRES CXX [unittest arguments]
 
 EXE is a release build of this tree, VERSION the program's; TOOLCHAIN the name of its
-toolchain file in cmake/, or "none" for a build on Windows itself, by the resource and C++
-compilers WINDRES and CXX.
+toolchain file in cmake/, a packager's toolchain file by its full path, or "none" for a build
+on Windows itself, by the resource and C++ compilers WINDRES and CXX.
 """
 import getpass
 import hashlib

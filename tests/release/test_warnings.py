@@ -7,7 +7,7 @@ the preset that make test, make dist and CI use, its first warning stops the bui
 
 Usage: test_warnings.py PRESET TOOLCHAIN WINDRES CXX [unittest arguments]
 
-PRESET is the configure preset of this build; TOOLCHAIN, WINDRES and CXX say how a build
+PRESET is the configure preset of this build, or "none" for a packager's toolchain file; TOOLCHAIN, WINDRES and CXX say how a build
 without a preset chooses its compilers, as for test_reproducible.py.
 """
 import os
@@ -32,6 +32,8 @@ class Warnings(unittest.TestCase):
             self.assertTrue(os.path.isfile(release_build.build(folder, compilers, WARNING)))
 
     def test_a_build_with_the_preset_stops_on_a_warning(self):
+        if preset == "none":
+            self.skipTest("built with a toolchain file outside cmake/, which no preset names")
         with tempfile.TemporaryDirectory(prefix="veltrane-warnings-") as folder:
             source, out = release_build.copy(folder), os.path.join(folder, "out")
             subprocess.run(["cmake", "--preset", preset, "-B", out, "-DVELTRANE_TESTS=OFF", WARNING],
@@ -39,7 +41,8 @@ class Warnings(unittest.TestCase):
             built = subprocess.run(["cmake", "--build", out, "--target", "veltrane"],
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
             self.assertNotEqual(built.returncode, 0, built.stdout)
-            self.assertIn('"VELTRANE_TWICE" redefined [-Werror]', built.stdout)
+            # GCC 12 quotes the name with ", GCC 16 with ‘ ’ (or ' outside UTF-8).
+            self.assertRegex(built.stdout, "[\"‘']VELTRANE_TWICE[\"’'] redefined \\[-Werror\\]")
 
 
 def main():

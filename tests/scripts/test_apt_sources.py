@@ -71,6 +71,13 @@ deb http://mirror.example.org/debian bookworm-updates main  # known to apt as De
         "Origin: Debian\nLabel: Debian\nSuite: stable-updates\nCodename: bookworm-updates\n",
 }
 NO_APT = {"etc/os-release": 'ID=fedora\nVERSION_ID=41\n'}
+# Testing and unstable alike give testing's code name, and no VERSION_ID.
+FORKY = {"etc/os-release": 'ID=debian\nVERSION_CODENAME=forky\n'}
+
+
+def unstable_host(suite):
+    return {**FORKY, "etc/apt/sources.list.d/debian.sources": MAIN_AND_UPDATES.replace(
+        "bookworm bookworm-updates", suite)}
 
 
 def host(*parts):
@@ -133,6 +140,10 @@ class AptSources(unittest.TestCase):
              trixie_of(DEBIAN)),
             ("no apt at all: debootstrap's default", NO_APT, ["deb", "trixie"], trixie_of(DEBIAN)),
             ("debootstrap's default for sid", NO_APT, ["deb", "sid"], {("deb", DEBIAN, "sid")}),
+            ("a sid host, whose os-release names forky", unstable_host("sid"), ["deb"], {("deb", DEBIAN, "sid")}),
+            ("a host of unstable", unstable_host("unstable"), ["deb", "trixie"], {("deb", DEBIAN, "trixie")}),
+            ("a testing host that also takes sid", unstable_host("forky forky-updates sid"), ["deb"],
+             {("deb", DEBIAN, "forky"), ("deb", DEBIAN, "forky-updates")}),
         ]
         if not shutil.which("apt-get"):
             self.skipTest("apt-get, which reads what the script prints, is not installed")

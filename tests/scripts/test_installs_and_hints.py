@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: MIT
 """What root runs and what the hints say to run as root, and make lint on a Node.js too old.
 scripts/install-deps as root, through a sudo that drops the environment as env_reset does, and
-with neither; and while another process holds apt's locks. apt-get, dpkg and the rest are
-stand-ins on a PATH of their own, which note every call; the locks are real, on sample files.
+with neither; while another process holds apt's locks; where there is no apt; Wine's packages
+left out where apt lacks them, and i386's Wine added only where the installed Wine has no 32-bit
+kernel32.dll. apt-get, dpkg and the rest are stand-ins on a PATH of their own, which note every
+call; the locks are real, on sample files.
 The Debian runner's hints: the range of subordinate ids that it offers overlaps no line of
 sample /etc/subuid and /etc/subgid files, nor of this machine's, and is the lowest such from
 100000; what only root may do it puts through sudo where there is one, as the installs do.
@@ -21,7 +23,7 @@ import unittest
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
 SCRIPT = os.path.join(SCRIPTS, "install-deps")
-TOOLS = ("bash", "env", "grep", "stat", "awk", "head", "dirname", "cat", "sleep")
+TOOLS = ("bash", "env", "grep", "stat", "awk", "head", "dirname", "cat", "sleep", "tr")
 PACKAGES = ["hello", "wine32:i386"]
 # Holds the lock of each file named after the first argument, from the moment it prints "held"
 # until it has noted the second argument in the calls.
@@ -72,9 +74,9 @@ class InstallDeps(unittest.TestCase):
     def sudo(self):
         write_tool(self.bin, "sudo", f'echo sudo >>"{self.calls}"\nexec env -i PATH="$PATH" "$@"\n')
 
-    def run_script(self, **env):
+    def run_script(self, packages=PACKAGES, **env):
         env["PATH"] = self.bin
-        return subprocess.run([SCRIPT, *PACKAGES], env=env, capture_output=True, text=True, timeout=120)
+        return subprocess.run([SCRIPT, *packages], env=env, capture_output=True, text=True, timeout=120)
 
     def noted(self):
         if not os.path.exists(self.calls):
@@ -110,6 +112,60 @@ class InstallDeps(unittest.TestCase):
         self.assertIn("as root, run:\n  dpkg --add-architecture i386 && apt-get update && "
                       "apt-get install --no-install-recommends hello wine32:i386\n", run.stderr)
         self.assertEqual(self.noted(), [])
+
+    def test_without_apt_it_says_once_that_this_is_not_debian_and_gives_the_runners_command(self):
+        for tool in ("apt-get", "apt-config", "dpkg", "dpkg-query"):
+            os.remove(os.path.join(self.bin, tool))
+        for tool in ("make", "nproc"):
+            os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
+        # Through make, which names its own command; and called alone, by a user without sudo.
+        for name, command, uid, runner in (
+                ("make deps as root", ["make", "-s", "-C", os.path.join(SCRIPTS, ".."), "deps"], "0", "make deps"),
+                ("alone, without sudo", [SCRIPT, *PACKAGES], "1000", "COMMAND")):
+            with self.subTest(name):
+                self.uid(uid)
+                run = subprocess.run(command, env={"PATH": self.bin}, capture_output=True, text=True, timeout=120)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertEqual(run.stderr.count("this is not Debian"), 1, run.stderr)
+                self.assertIn("\n  scripts/debian/in-debian bookworm %s\n" % runner, run.stderr)
+                self.assertNotIn("apt-get install", run.stderr)
+                self.assertEqual(self.noted(), [])
+
+    def test_wine_only_where_this_debian_packages_it_and_i386_only_where_its_wine_needs_it(self):
+        # dpkg knows all but wine32:i386, or nothing; apt's lists lack the packages of "unpackaged".
+        write_tool(self.bin, "dpkg-query", f'''for p; do :; done
+case "$1" in
+    -S) [ -e "{self.folder}/kernel32" ]; exit ;;
+    -W) [ "$(cat "{self.folder}/installed")" = all ] && [ "$p" != wine32:i386 ] && echo "install ok installed" ;;
+esac
+''')
+        write_tool(self.bin, "apt-cache", f'''grep -qx "$2" "{self.folder}/unpackaged" && echo "  Candidate: (none)" || echo "  Candidate: 1.0"\n''')
+        open(os.path.join(self.lists, "deb.debian.org_debian_dists_forky_main_binary-amd64_Packages"), "w").close()
+        cases = [
+            # name, what dpkg has, Wine's packages that apt lacks, a 32-bit kernel32.dll installed,
+            # words of each step noted
+            ("a Debian without Wine", "none", ["wine", "wine64", "fonts-wine"], False,
+             ["update", "imagemagick python3-pefile"]),
+            ("a Wine that needs i386's", "all", [], False, ["--add-architecture i386", "update", "recommends wine32:i386"]),
+            ("a Wine that runs 32-bit programs itself", "all", [], True, []),
+        ]
+        for name, installed, unpackaged, kernel32, steps in cases:
+            with self.subTest(name):
+                for file, text in (("installed", installed), ("unpackaged", "\n".join(unpackaged) + "\n")):
+                    with open(os.path.join(self.folder, file), "w") as f:
+                        f.write(text)
+                if kernel32:
+                    open(os.path.join(self.folder, "kernel32"), "w").close()
+                if os.path.exists(self.calls):
+                    os.remove(self.calls)
+                run = self.run_script(packages=[])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                noted = self.noted()
+                self.assertEqual(len(noted), len(steps), noted)
+                for call, words in zip(noted, steps):
+                    self.assertIn(words, call)
+                self.assertFalse(unpackaged and any(" wine" in call for call in noted), noted)
+                self.assertEqual("packages none of wine wine64 fonts-wine" in run.stdout, bool(unpackaged), run.stdout)
 
     def test_it_waits_for_each_lock_and_says_so_once(self):
         # The lists' lock and dpkg's are held when it starts; dpkg's is taken again while

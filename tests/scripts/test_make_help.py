@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """Bare make and make help list every target of the Makefile, and install nothing: the tools
-that install or query packages are stand-ins on PATH here, which note every call.
+that install or query packages are stand-ins on PATH here, which note every call. The tables of
+docs/developing.md name every target, and every suite that a CMakeLists.txt adds.
 
 Usage: test_make_help.py [unittest arguments]
 """
@@ -39,6 +40,23 @@ class MakeHelp(unittest.TestCase):
                     listed = set(re.findall(r"^  ([a-z][a-z-]*) ", run.stdout, re.M))
                     self.assertEqual(listed, targets)
                     self.assertFalse(os.path.exists(calls), "make ran a package tool")
+
+    def test_the_developers_tables_name_every_target_and_every_suite(self):
+        def read(*path):
+            with open(os.path.join(SOURCE, *path), encoding="utf-8") as f:
+                return f.read()
+        targets = set(re.findall(r"^([a-z][a-z-]*):", read("Makefile"), re.M))
+        suites = set()
+        for folder, _, files in os.walk(os.path.join(SOURCE, "tests")):
+            if "CMakeLists.txt" in files:
+                suites.update(re.findall(r"\b(?:add_test\(NAME|veltrane_add_gtest\()\s*(\w+)",
+                                         read(folder, "CMakeLists.txt")))
+        document = read("docs", "developing.md")
+        for heading, names in ("## The make targets", targets), ("## The test suites", suites):
+            with self.subTest(heading):
+                section = document.split("\n" + heading + "\n", 1)[1].split("\n## ", 1)[0]
+                self.assertTrue(names)
+                self.assertEqual(sorted(n for n in names if f"`{n}`" not in section), [])
 
 
 if __name__ == "__main__":

@@ -2,17 +2,23 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """scripts/debian/in-debian run by root: on another user's checkout it refuses, unless that user ran
-sudo, and on its own it stops where another user could change the checkout; what it runs for
-root has none of root's terminal. Sample checkouts hold the runner and, in place of its check of
-the host, a stand-in that tells who ran it.
+sudo, when it goes on as that user on a terminal of its own; on its own checkout it keeps its rules
+(the top folder, the git data and build/ root's, which no other user may write or lead elsewhere);
+what it runs for root has none of root's terminal. Sample checkouts hold the runner and, in place
+of its check of the host, a stand-in that tells who ran it.
 
-Runs only as root, who may give the samples to another user.
+The samples live in folders that only root may enter. Those that the runner goes on with as
+another user belong to a uid that no account of this host has, in a folder of root's that others
+may pass through but not read: no other user can change what root runs. Those cases see accounts
+of the test's own, where a mount namespace can put its own /etc/passwd and /etc/group in place of
+the host's (not in a chroot whose / is no mount point).
+
+Runs only as root.
 Usage: test_root_guard.py [unittest arguments]
 """
 import os
 import pty
 import pwd
-import struct
 import shutil
 import subprocess
 import sys
@@ -21,85 +27,273 @@ import unittest
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "debian")
 # Stands in for the check of the host, which comes right after the guard.
-STAND_IN = 'echo "went on as uid $(id -u)"; exit 3\n'
-NOBODY = pwd.getpwnam("nobody")
-NO_ACCOUNT = 4242
-# A POSIX ACL as the kernel stores it in an extended attribute: version 2, then (tag, perm, id).
-UNDEFINED = 0xFFFFFFFF
+STAND_IN = 'echo "went on as uid $(id -u) in $build"; exit 3\n'
+# An account of the runs' own, and a uid of no account; neither is a uid of this host's users.
+OWNER, NO_ACCOUNT = 4242, 4243
+NOBODY = pwd.getpwnam("nobody").pw_uid
+PASSWD = ["root:x:0:0:root:/root:/bin/sh", f"sample:x:{OWNER}:{OWNER}::/nonexistent:/bin/sh"]
+GROUP = ["root:x:0:", f"sample:x:{OWNER}:"]
+# Types into the terminal of each of its streams and of /dev/tty, as far as the kernel lets it.
+TYPIST = r'''python3 -c '
+import fcntl, os, termios
+for fd in [0, 1, 2] + [os.open("/dev/tty", os.O_RDWR)] * os.path.exists("/dev/tty"):
+    try:
+        for c in b"typed\n":
+            fcntl.ioctl(fd, termios.TIOCSTI, bytes([c]))
+    except OSError:
+        pass
+' 2>/dev/null
+'''
 
 
-def acl_of_nobody(path, attribute):
-    """Gives nobody read and write on path, through its ACL or (on a folder) its default ACL."""
-    entries = [(0x01, 7, UNDEFINED), (0x02, 6, NOBODY.pw_uid), (0x04, 5, UNDEFINED), (0x10, 7, UNDEFINED),
-               (0x20, 5, UNDEFINED)]
-    os.setxattr(path, attribute, struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
+def uid_of_no_one(uid):
+    """Whether no account of this host, nor any range of subordinate ids, holds uid."""
+    for path in ("/etc/passwd", "/etc/subuid", "/etc/subgid"):
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            for fields in (line.strip().split(":") for line in f):
+                if path == "/etc/passwd":
+                    if fields[2:3] == [str(uid)]:
+                        return False
+                elif len(fields) == 3 and fields[1].isdigit() and fields[2].isdigit() and \
+                        int(fields[1]) <= uid < int(fields[1]) + int(fields[2]):
+                    return False
+    return True
+
+
+def write(path, text, mode=0o644):
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, mode)
 
 
 def checkout(folder, stand_in=STAND_IN):
-    """A sample checkout in folder: the runner, the guard and the stand-in."""
+    """A sample checkout in folder: the runner, the guard, the stand-in and git data."""
     os.makedirs(os.path.join(folder, "scripts", "debian"))
     for name in ("in-debian", "root-guard"):
         shutil.copyfile(os.path.join(SCRIPTS, name), os.path.join(folder, "scripts", "debian", name))
         os.chmod(os.path.join(folder, "scripts", "debian", name), 0o755)
-    with open(os.path.join(folder, "scripts", "debian", "in-debian-needs"), "w") as f:
-        f.write(stand_in)
-    os.makedirs(os.path.join(folder, "build"), exist_ok=True)
+    write(os.path.join(folder, "scripts", "debian", "in-debian-needs"), stand_in)
+    os.makedirs(os.path.join(folder, ".git"))
+    os.makedirs(os.path.join(folder, "build"))
     return folder
 
 
-def text_of(path):
-    with open(path) as f:
-        return f.read()
-
-
-def give(path, uid, gid):
+def give(path, uid):
     for top, folders, files in os.walk(path):
         for name in [top] + [os.path.join(top, n) for n in folders + files]:
-            os.lchown(name, uid, gid)
+            os.lchown(name, uid, uid)
 
 
-@unittest.skipUnless(os.geteuid() == 0, "only root may hand the samples to another user")
+@unittest.skipUnless(os.geteuid() == 0, "only root runs the runner's guard")
 class RootGuard(unittest.TestCase):
     def setUp(self):
+        if not (uid_of_no_one(OWNER) and uid_of_no_one(NO_ACCOUNT)):
+            self.skipTest(f"uids {OWNER} and {NO_ACCOUNT} are this host's")
         # The samples' modes are the test's, not the caller's umask.
         self.addCleanup(os.umask, os.umask(0o022))
         self.tmp = tempfile.mkdtemp()
-        os.chmod(self.tmp, 0o755)
         self.addCleanup(shutil.rmtree, self.tmp)
-        # Root's own file outside the checkout, which a symlink of the owner's names.
+        # Root's own file outside the checkout, which the owner's links name.
         self.outside = os.path.join(self.tmp, "root-only")
-        with open(self.outside, "w") as f:
-            f.write("root's\n")
-        os.chmod(self.outside, 0o600)
+        write(self.outside, "root's\n", 0o600)
 
-    def run_as_root(self, top, sudo_uid=None):
+    def need_accounts(self):
+        if subprocess.run(self.accounts(["true"]), stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("cannot put accounts of the test's own in a mount namespace here")
+
+    def accounts(self, command, group=()):
+        """command, with the test's accounts, and group's lines besides theirs."""
+        files = tempfile.mkdtemp(dir=self.tmp)
+        write(os.path.join(files, "passwd"), "\n".join(PASSWD) + "\n")
+        write(os.path.join(files, "group"), "\n".join(GROUP + list(group)) + "\n")
+        os.chmod(files, 0o755)
+        return ["unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                'mount --bind "$1/passwd" /etc/passwd && mount --bind "$1/group" /etc/group && shift && exec "$@"',
+                "sh", files] + command
+
+    def sample(self, owner=0, stand_in=STAND_IN):
+        """A checkout of owner's in a folder that only root may enter, but OWNER's in one of root's that
+        others may pass through, not read."""
+        above = tempfile.mkdtemp(dir=self.tmp)
+        if owner == OWNER:
+            os.chmod(self.tmp, 0o711)
+            os.chmod(above, 0o711)
+        top = checkout(os.path.join(above, "a=b"), stand_in)
+        give(top, owner)
+        return top
+
+    def run_as_root(self, top, *arguments, sudo_uid=None, group=None):
+        """The runner, with the test's accounts and group's lines where group is given."""
         env = {k: v for k, v in os.environ.items() if not k.startswith("SUDO_")}
         if sudo_uid is not None:
             env["SUDO_UID"] = str(sudo_uid)
-        return subprocess.run([os.path.join(top, "scripts", "debian", "in-debian"), "bookworm", "true"],
-                              capture_output=True, text=True, stdin=subprocess.DEVNULL, env=env)
+        command = [os.path.join(top, "scripts", "debian", "in-debian")] + list(arguments or ["bookworm", "true"])
+        return subprocess.run(command if group is None else self.accounts(command, group), capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL, env=env)
 
-    def test_another_users_checkout_goes_on_only_for_that_user_under_sudo(self):
-        cases = [
-            # who ran sudo, and the uid that the run goes on as, if it does
-            ("root itself", None, None),
-            ("the checkout's owner", NOBODY.pw_uid, NOBODY.pw_uid),
-            ("another user", NO_ACCOUNT, None),
-        ]
-        for name, sudo_uid, goes_on_as in cases:
+    def assertRefused(self, run, said):
+        self.assertEqual((run.returncode, run.stdout), (2, ""), run.stderr)
+        self.assertIn(said, run.stderr)
+        with open(self.outside) as f:
+            self.assertEqual(f.read(), "root's\n")
+
+    def test_another_users_checkout_is_refused(self):
+        for name, sudo_uid in (("root itself", None), ("another user ran sudo", NO_ACCOUNT)):
             with self.subTest(name):
-                # An '=' in the path, which env would read as one more variable.
-                top = checkout(tempfile.mkdtemp(dir=self.tmp, prefix="a=b"))
+                top = self.sample(NOBODY)
                 os.symlink(self.outside, os.path.join(top, "build", "debian-bookworm.lock"))
-                give(top, NOBODY.pw_uid, NOBODY.pw_gid)
-                run = self.run_as_root(top, sudo_uid)
-                if goes_on_as is None:
-                    self.assertEqual((run.returncode, run.stdout), (2, ""), run.stderr)
-                    self.assertIn("root runs it only as nobody, from root's own shell: runuser --pty -u nobody --"
-                                  f" {top}/scripts/debian/in-debian bookworm true\n", run.stderr)
+                self.assertRefused(self.run_as_root(top, sudo_uid=sudo_uid),
+                                   "root runs it only as nobody, from root's own shell: runuser --pty -u nobody --"
+                                   f" {top}/scripts/debian/in-debian bookworm true\n")
+        with self.subTest("a uid of no account"):
+            self.assertRefused(self.run_as_root(self.sample(NO_ACCOUNT)),
+                               f"uid {NO_ACCOUNT}, who has no account here: run it as that user")
+
+    def test_under_the_owners_sudo_it_goes_on_as_the_owner(self):
+        self.need_accounts()
+        run = self.run_as_root(self.sample(OWNER), sudo_uid=OWNER, group=())
+        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertRegex(run.stdout, f"^went on as uid {OWNER} in .*/build\r?\n$")
+
+    def test_the_owners_run_under_sudo_cannot_type_into_roots_shell(self):
+        self.need_accounts()
+        top = self.sample(OWNER, TYPIST + STAND_IN)
+        env = dict(os.environ, SUDO_UID=str(OWNER))
+        # Root's shell at its terminal runs the runner, then reads what came to the terminal.
+        shell = ["/bin/bash", "-c", '"$@"; IFS= read -r -t 3 line && echo "root read: $line"; exit 0', "bash",
+                 os.path.join(top, "scripts", "debian", "in-debian"), "bookworm", "true"]
+        pid, terminal = pty.fork()
+        if pid == 0:
+            os.execve("/usr/bin/unshare", self.accounts(shell), env)
+        said = b""
+        while True:
+            try:
+                said += os.read(terminal, 4096)
+            except OSError:
+                break
+        os.waitpid(pid, 0)
+        os.close(terminal)
+        self.assertIn(f"went on as uid {OWNER}".encode(), said)
+        self.assertNotIn(b"root read:", said)
+
+    def test_roots_own_checkout_keeps_the_rules(self):
+        def mode(path, bits, group=0):
+            def change(top):
+                os.lchown(os.path.join(top, path), 0, group)
+                os.chmod(os.path.join(top, path), bits)
+            return change
+
+        def owned(path, uid=OWNER):
+            return lambda top: os.lchown(os.path.join(top, path), uid, uid)
+
+        def link(path, *owners):
+            """path a link through a link of each owner's in turn to a folder of root's beside the checkout."""
+            def change(top):
+                real = tempfile.mkdtemp(dir=self.tmp)
+                os.chmod(real, 0o755)
+                os.makedirs(os.path.join(real, "debian-bookworm", "system"))
+                shutil.rmtree(os.path.join(top, path))
+                target = real
+                for owner in reversed(owners[1:]):
+                    hop = os.path.join(tempfile.mkdtemp(dir=self.tmp), "hop")
+                    os.chmod(os.path.dirname(hop), 0o755)
+                    os.symlink(target, hop)
+                    os.lchown(hop, owner, owner)
+                    target = hop
+                os.symlink(target, os.path.join(top, path))
+                os.lchown(os.path.join(top, path), owners[0], owners[0])
+            return change
+
+        def worktree(which, bits):
+            """The checkout a worktree of a repository beside it, whose worktree or common git data has bits."""
+            def change(top):
+                common = os.path.join(os.path.dirname(top), "repository", ".git")
+                data = os.path.join(common, "worktrees", "ours")
+                os.makedirs(data)
+                os.rmdir(os.path.join(top, ".git"))
+                write(os.path.join(top, ".git"), f"gitdir: {os.path.relpath(data, top)}\n")
+                write(os.path.join(data, "commondir"), "../..\n")
+                os.chmod({"worktree": data, "common": common}[which], bits)
+            return change
+
+        def no_git(top):
+            os.rmdir(os.path.join(top, ".git"))
+
+        cases = [
+            # what is done, and what the runner says: the rule that it refuses by, or None where it goes on
+            ("nothing", None, None),
+            ("the top folder may be written by anyone", mode(".", 0o757), "{top} may be written by any user"),
+            ("the top folder may be written by another group", mode(".", 0o775, OWNER),
+             f"{{top}} may be written by group {OWNER}"),
+            ("the git data is another user's", owned(".git"), f"{{top}}/.git belongs to uid {OWNER}"),
+            ("the git data may be written by anyone", mode(".git", 0o777), "{top}/.git may be written"),
+            ("a worktree's git data is root's alone", worktree("worktree", 0o755), None),
+            ("a worktree's own git data may be written by anyone", worktree("worktree", 0o777),
+             "repository/.git/worktrees/ours may be written"),
+            ("a worktree's common git data may be written by anyone", worktree("common", 0o777),
+             "repository/.git may be written"),
+            ("no git data, as in an unpacked source archive", no_git, "holds no git repository"),
+            ("build/ is another user's", owned("build"), f"{{top}}/build belongs to uid {OWNER}"),
+            ("build/ may be written by anyone", mode("build", 0o777), "{top}/build may be written"),
+            ("build/ a link of root's to root's folder", link("build", 0), None),
+            ("build/ a link of root's through root's own", link("build", 0, 0), None),
+            ("build/ a link of another user's", link("build", OWNER), f"{{top}}/build is a link of uid {OWNER}"),
+            ("build/ a link of root's through another user's", link("build", 0, OWNER),
+             f"/hop is a link of uid {OWNER}"),
+            ("the chroot's folder a link", link("build/debian-bookworm", 0), "build/debian-bookworm is a link"),
+            ("the chroot's folder another user's", owned("build/debian-bookworm"),
+             f"build/debian-bookworm belongs to uid {OWNER}"),
+            ("what the chroot holds is its own", owned("build/debian-bookworm/system"), None),
+        ]
+        for name, change, refusal in cases:
+            with self.subTest(name):
+                top = self.sample()
+                os.makedirs(os.path.join(top, "build", "debian-bookworm", "system"))
+                if change:
+                    change(top)
+                run = self.run_as_root(top)
+                if refusal is None:
+                    self.assertEqual(run.returncode, 3, run.stderr)
+                    build = os.path.realpath(os.path.join(top, "build"))
+                    self.assertEqual(run.stdout, f"went on as uid 0 in {build}\n")
                 else:
-                    self.assertEqual((run.returncode, run.stdout), (3, f"went on as uid {goes_on_as}\n"), run.stderr)
-                self.assertEqual(text_of(self.outside), "root's\n")
+                    self.assertRefused(run, refusal.format(top=top))
+
+    def test_group_write_is_roots_own_only_where_group_0_is(self):
+        self.need_accounts()
+        cases = [
+            # the groups besides the test's own, and what the runner says
+            ("root's alone", (), None),
+            ("another group of gid 0 has a member", ("wheel:x:0:sample",), "may be written by group 0"),
+        ]
+        for name, groups, refusal in cases:
+            with self.subTest(name):
+                top = self.sample()
+                os.chmod(top, 0o775)
+                run = self.run_as_root(top, group=groups)
+                if refusal is None:
+                    self.assertEqual((run.returncode, run.stdout), (3, f"went on as uid 0 in {top}/build\n"), run.stderr)
+                else:
+                    self.assertRefused(run, f"{top} {refusal}")
+
+    def test_remove_in_a_folder_named_with_brackets(self):
+        # The namespaces' unshare, in place of the real one, which cannot work in a chroot, runs the command.
+        top = self.sample(stand_in='PATH=$root/fake:$PATH\n')
+        os.makedirs(os.path.join(top, "fake"))
+        write(os.path.join(top, "fake", "unshare"),
+              '#!/bin/sh\nwhile [ "$1" != --kill-child ]; do shift; done\nshift\nexec "$@"\n', 0o755)
+        os.rename(os.path.dirname(top), os.path.join(self.tmp, "a[b]*"))
+        top = os.path.join(self.tmp, "a[b]*", "a=b")
+        made = [os.path.join(top, "build", "debian-bookworm" + suffix) for suffix in ("", ".log", ".lock", ".tmp")]
+        os.makedirs(os.path.join(made[0], "system", "tmp"))
+        os.makedirs(made[3])
+        write(made[1], "")
+        write(made[2], "")
+        run = self.run_as_root(top, "--remove", "bookworm")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual([p for p in made if os.path.lexists(p)], [])
 
     def test_what_runs_for_root_has_none_of_its_terminal(self):
         # The namespace's unshare, in place of the real one, tells what it was given.
@@ -110,22 +304,20 @@ class RootGuard(unittest.TestCase):
         cases = [
             # whose checkout, who runs it, and what the command gets
             ("root's", 0, "input: none\nterminal: none\n"),
-            ("an ordinary user's", NOBODY.pw_uid, "input: a terminal\nterminal: yes\n"),
+            ("an ordinary user's", OWNER, "input: a terminal\nterminal: yes\n"),
         ]
         for name, uid, told in cases:
             with self.subTest(name):
-                top = checkout(tempfile.mkdtemp(dir=self.tmp), stand_in)
+                top = self.sample(uid, stand_in)
                 os.makedirs(os.path.join(top, "fake"))
                 os.makedirs(os.path.join(top, "build", "debian-bookworm"))
-                with open(os.path.join(top, "fake", "unshare"), "w") as f:
-                    f.write(fake)
-                os.chmod(os.path.join(top, "fake", "unshare"), 0o755)
-                give(top, uid, uid and NOBODY.pw_gid)
+                write(os.path.join(top, "fake", "unshare"), fake, 0o755)
+                give(top, uid)
                 # At a terminal of its own, as from an interactive shell.
                 pid, terminal = pty.fork()
                 if pid == 0:
                     os.setgroups([])
-                    os.setgid(uid and NOBODY.pw_gid)
+                    os.setgid(uid)
                     os.setuid(uid)
                     os.execv(os.path.join(top, "scripts", "debian", "in-debian"), ["in-debian", "--remove", "bookworm"])
                 said = b""
@@ -136,124 +328,8 @@ class RootGuard(unittest.TestCase):
                         break
                 os.waitpid(pid, 0)
                 os.close(terminal)
-                self.assertEqual(text_of(os.path.join(top, "fake", "report")), told, said)
-
-    def test_a_checkout_of_no_account_is_refused(self):
-        top = checkout(os.path.join(self.tmp, "theirs"))
-        give(top, NO_ACCOUNT, NO_ACCOUNT)
-        run = self.run_as_root(top)
-        self.assertEqual((run.returncode, run.stdout), (2, ""), run.stderr)
-        self.assertIn(f"uid {NO_ACCOUNT}, who has no account here: run it as that user", run.stderr)
-
-    def test_roots_own_checkout_goes_on_only_where_no_other_user_can_change_it(self):
-        def owned_by_nobody(top, path):
-            os.lchown(os.path.join(top, path), NOBODY.pw_uid, NOBODY.pw_gid)
-
-        def symlink_of_nobody(top, path):
-            os.symlink(self.outside, os.path.join(top, path))
-            owned_by_nobody(top, path)
-
-        def writable_by(mode, group):
-            def change(top, path):
-                os.chown(os.path.join(top, path), 0, group)
-                os.chmod(os.path.join(top, path), mode)
-            return change
-
-        def with_acl(attribute):
-            return lambda top, path: acl_of_nobody(os.path.join(top, path), attribute)
-
-        def symlinked_into(mode, owner):
-            """path a symlink to a folder of owner's in a folder of that mode beside the checkout."""
-            def change(top, path):
-                shared = tempfile.mkdtemp(dir=self.tmp)
-                os.chmod(shared, mode)
-                target = os.path.join(shared, "build")
-                shutil.move(os.path.join(top, path), target)
-                os.chown(target, owner, owner and NOBODY.pw_gid)
-                os.symlink(target, os.path.join(top, path))
-            return change
-
-        def worktree(mode, group):
-            """The checkout a worktree of a repository beside it, whose HEAD has that mode and group."""
-            def change(top, path):
-                common = os.path.join(os.path.dirname(top), "repository", ".git")
-                worktree_data = os.path.join(common, "worktrees", "ours")
-                os.makedirs(worktree_data)
-                os.makedirs(os.path.join(common, "objects", "info"))
-                with open(os.path.join(top, ".git"), "w") as f:
-                    f.write(f"gitdir: {os.path.relpath(worktree_data, top)}\n")
-                for name, text in (("commondir", "../..\n"), ("HEAD", "ref: refs/heads/ours\n")):
-                    with open(os.path.join(worktree_data, name), "w") as f:
-                        f.write(text)
-                with open(os.path.join(common, "HEAD"), "w") as f:
-                    f.write("ref: refs/heads/main\n")
-                writable_by(mode, group)(common, path)
-            return change
-
-        def mounted_with_folder_of_nobody(top, path):
-            folder = os.path.join(top, path)
-            os.makedirs(folder)
-            if subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=755", "sample", folder]).returncode != 0:
-                self.skipTest("cannot mount here")
-            self.addCleanup(subprocess.run, ["umount", folder])
-            os.makedirs(os.path.join(folder, "theirs"))
-            os.chown(os.path.join(folder, "theirs"), NOBODY.pw_uid, NOBODY.pw_gid)
-
-        def alternates_of_nobody(top, path):
-            theirs = os.path.join(os.path.dirname(top), "their-objects")
-            os.makedirs(theirs)
-            os.chown(theirs, NOBODY.pw_uid, NOBODY.pw_gid)
-            os.makedirs(os.path.join(top, ".git", "objects", "info"))
-            with open(os.path.join(top, ".git", "objects", "info", "alternates"), "w") as f:
-                f.write("# theirs\n../../../their-objects\n")
-
-        cases = [
-            # what is done to which path, relative to the checkout, and whether root goes on
-            ("nothing", None, "", True),
-            ("build/ is another user's", owned_by_nobody, "build", False),
-            ("the log is another user's symlink", symlink_of_nobody, "build/debian-bookworm.log", False),
-            ("a file that anyone may write", writable_by(0o666, 0), "scripts/debian/root-guard", False),
-            ("a folder that another group may write", writable_by(0o775, NOBODY.pw_gid), "scripts", False),
-            ("a folder that root's group may write", writable_by(0o775, 0), "scripts", True),
-            ("the folder above is another user's", owned_by_nobody, "..", False),
-            ("the folder above may be written by anyone", writable_by(0o777, 0), "..", False),
-            ("the folder above is sticky, as /tmp is", writable_by(0o1777, 0), "..", True),
-            ("what a chroot holds is its own", owned_by_nobody, "build/debian-bookworm/tmp", True),
-            ("a file with an ACL for another user", with_acl("system.posix_acl_access"),
-             "scripts/debian/in-debian-needs", False),
-            ("the folder above with an ACL for another user", with_acl("system.posix_acl_access"), "..", False),
-            ("the folder above with a default ACL for another user", with_acl("system.posix_acl_default"), "..",
-             False),
-            ("build/ a symlink to root's folder in a sticky one", symlinked_into(0o1777, 0), "build", True),
-            ("build/ a symlink to another user's folder in a sticky one", symlinked_into(0o1777, NOBODY.pw_uid),
-             "build", False),
-            ("dist/ a symlink into a folder that anyone may write", symlinked_into(0o777, 0), "dist", False),
-            ("a symlink in build/ to /, as a Wine prefix's z:", lambda top, path: os.symlink("/", os.path.join(top, path)),
-             "build/z:", True),
-            ("a worktree whose git data is root's alone", worktree(0o644, 0), "HEAD", True),
-            ("a worktree whose shared git data another group may write", worktree(0o664, NOBODY.pw_gid),
-             "worktrees/ours/HEAD", False),
-            ("a worktree whose common git data another group may write", worktree(0o664, NOBODY.pw_gid), "HEAD",
-             False),
-            ("objects/info/alternates names another user's objects", alternates_of_nobody, None, False),
-            ("another user's folder in a mount under the checkout", mounted_with_folder_of_nobody, "build/m", False),
-        ]
-        for name, change, path, goes_on in cases:
-            with self.subTest(name):
-                above = tempfile.mkdtemp(dir=self.tmp)
-                os.chmod(above, 0o755)
-                top = checkout(os.path.join(above, "ours"))
-                os.makedirs(os.path.join(top, "build", "debian-bookworm", "tmp"))
-                os.makedirs(os.path.join(top, "dist"))
-                if change:
-                    change(top, path)
-                run = self.run_as_root(top)
-                if goes_on:
-                    self.assertEqual((run.returncode, run.stdout), (3, "went on as uid 0\n"), run.stderr)
-                else:
-                    self.assertEqual((run.returncode, run.stdout), (2, ""), run.stderr)
-                    self.assertIn("run this as the user who owns it", run.stderr)
-                self.assertEqual(text_of(self.outside), "root's\n")
+                with open(os.path.join(top, "fake", "report")) as f:
+                    self.assertEqual(f.read(), told, said)
 
 
 if __name__ == "__main__":

@@ -3,10 +3,13 @@
 # SPDX-License-Identifier: MIT
 """scripts/wine in a sample checkout whose path Wine itself cannot take: over 1,000 characters,
 with a tab, *, ?, <, >, | and \\ in it. A Windows program there runs, given by its full path
-and from its own folder; the prefix is marked ready only when it is whole; the run leaves
-nothing in HOME, nothing in the checkout outside build/, and no folder of its own under /tmp.
-The program is Wine's own hostname.exe, which prints the host's name. Ctrl-C and SIGTERM of a
-run leave none of its processes running, Wine's too, and nothing of it under /tmp.
+and from its own folder, also where the server folder that its prefix names is another user's;
+the prefix is marked ready only when it is whole; the screen opens only with the run's own
+cookie, and not over TCP; the run leaves nothing in HOME, nothing in the checkout outside
+build/, and no folder of its own under /tmp.
+The program is Wine's own hostname.exe, which prints the host's name. Wine's server is found
+where PATH has none, and a Wine without one stops the scripts with a sentence. Ctrl-C and
+SIGTERM of a run leave none of its processes running, Wine's too, and nothing of it under /tmp.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
 """
@@ -79,16 +82,21 @@ class WineScripts(unittest.TestCase):
     def test_a_program_runs_from_a_path_that_wine_cannot_take(self):
         before = files_of(self.top, os.path.join(self.top, "build"))
         run = self.with_display(
-            'echo "$VELTRANE_WINE_ROOT"; cat "$WINEPREFIX/wineserver" 2>/dev/null; echo;'
+            'echo "$VELTRANE_WINE_ROOT"; cat "$WINEPREFIX/wineserver" 2>/dev/null; echo; echo "$XAUTHORITY";'
+            ' try() { what=$1; shift; "$@" >/dev/null 2>&1 && echo "$what: opens" || echo "$what: refused"; };'
+            ' try "its cookie" xdpyinfo; try "no cookie" env XAUTHORITY=/dev/null xdpyinfo;'
+            ' try "over TCP" xdpyinfo -display "localhost$DISPLAY";'
             ' ../../scripts/wine/wine-run "$PWD/hostname.exe" && ../../scripts/wine/wine-run ./hostname.exe')
         self.assertEqual(run.returncode, 0, run.stderr)
-        link, server, *names = run.stdout.splitlines()
-        self.assertEqual([name.strip().lower() for name in names], [socket.gethostname().lower()] * 2)
+        link, server, cookie, *screen, first, second = run.stdout.splitlines()
+        self.assertEqual(screen, ["its cookie: opens", "no cookie: refused", "over TCP: refused"])
+        self.assertEqual([name.strip().lower() for name in (first, second)], [socket.gethostname().lower()] * 2)
         self.assertTrue(os.path.exists(os.path.join(self.prefix, ".veltrane-ready")))
 
         self.assertEqual(files_of(self.home, None), set(), "nothing in HOME")
         self.assertEqual(files_of(self.top, os.path.join(self.top, "build")), before, "nothing outside build/")
         self.assertFalse(os.path.lexists(link), "the link stays")
+        self.assertFalse(os.path.lexists(os.path.dirname(cookie)), "the screen's cookie stays")
         stat = os.stat(self.prefix)
         for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
@@ -135,6 +143,61 @@ class WineScripts(unittest.TestCase):
                 stat = os.stat(self.prefix)
                 self.assertFalse(os.path.exists("/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)),
                                  "Wine's server folder stays")
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root may make a folder of another user's")
+    def test_a_server_folder_of_another_users_is_left_to_them(self):
+        # A reboot took the server folder that a killed run's prefix names, and another user made it.
+        tmp = os.path.join(self.tmp, "tmp")
+        theirs = os.path.join(tmp, "wine-abc123")
+        os.makedirs(theirs)
+        os.chown(theirs, 65534, 65534)
+        env = dict(self.env, TMPDIR=tmp)
+        self.assertEqual(self.with_display("true", env).returncode, 0)
+        # As Wine writes it: Wine takes no other.
+        with open(os.path.join(self.prefix, "wineserver"), "w") as f:
+            f.write("wine-abc123")
+        os.chmod(os.path.join(self.prefix, "wineserver"), 0o400)
+        # The run's own temporary folder holds its server folder: Wine never looks in theirs.
+        run = self.with_display("../../scripts/wine/wine-run ./hostname.exe", env)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(os.listdir(theirs), [])
+        self.assertEqual(os.listdir(tmp), ["wine-abc123"], "Wine's own server folder stays")
+
+
+class WineServer(unittest.TestCase):
+    """wine-env's own lookup of Wine's server, sourced alone: no Wine program runs."""
+
+    def source(self, hidden, *stand_ins):
+        """Sources wine-env with a PATH that links every program of this one but those whose
+        names start with hidden, and where each of stand_ins fails."""
+        with tempfile.TemporaryDirectory() as folder:
+            for stand_in in stand_ins:
+                with open(os.path.join(folder, stand_in), "w") as f:
+                    f.write("#!/bin/sh\nexit 1\n")
+                os.chmod(os.path.join(folder, stand_in), 0o755)
+            for directory in filter(os.path.isdir, os.environ["PATH"].split(os.pathsep)):
+                for name in os.listdir(directory):
+                    if not name.startswith(hidden) and not os.path.lexists(os.path.join(folder, name)):
+                        os.symlink(os.path.join(directory, name), os.path.join(folder, name))
+            env = {k: v for k, v in os.environ.items() if k != "WINESERVER" and not k.startswith("VELTRANE_")}
+            return subprocess.run(["bash", "-c", 'source "$1" && echo "$VELTRANE_WINESERVER"', "bash",
+                                   os.path.join(SCRIPTS, "wine-env")], env=dict(env, PATH=folder),
+                                  capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+
+    @unittest.skipUnless(shutil.which("wine"), "needs Wine")
+    def test_the_server_is_found_where_path_has_none(self):
+        # As in Debian unstable, whose Wine keeps its server only beside its loader.
+        run = self.source("wineserver")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        version = subprocess.run([run.stdout.strip(), "--version"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True)
+        self.assertTrue(version.stdout.startswith("Wine "), version)
+
+    def test_no_server_stops_with_one_sentence(self):
+        run = self.source("wine", "dpkg-query")
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertEqual(run.stdout, "")
+        self.assertRegex(run.stderr, r"\Awine-env: [^\n]*\n\Z")
 
 
 if __name__ == "__main__":
