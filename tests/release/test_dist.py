@@ -260,6 +260,12 @@ class Dist(unittest.TestCase):
         self.assertNotEqual(files(os.path.join(self.repo, "dist")), self.previous)
         self.assertWholeRelease()
 
+    def top_level(self):
+        """Each name at the repository's top but .git, which git status writes, with what a change to it
+        would change."""
+        return {name: (st.st_ino, st.st_mode, st.st_size, st.st_mtime_ns)
+                for name in os.listdir(self.repo) if name != ".git" for st in [os.lstat(os.path.join(self.repo, name))]}
+
     def test_a_dist_that_cannot_be_replaced_is_refused_by_name_before_anything_is_built(self):
         dist = os.path.join(self.repo, "dist")
 
@@ -289,12 +295,11 @@ class Dist(unittest.TestCase):
                     with open(os.path.join(dist, name), "wb") as f:
                         f.write(data)
                 make()
-                before = {name: os.lstat(os.path.join(self.repo, name)) for name in os.listdir(self.repo)}
+                before = self.top_level()
                 run = self.dist()
                 self.assertEqual(run.returncode, 1, run.stderr)
                 self.assertIn(named, run.stderr)
-                self.assertEqual({name: os.lstat(os.path.join(self.repo, name)) for name in os.listdir(self.repo)},
-                                 before)
+                self.assertEqual(self.top_level(), before)
                 if make is read_only:
                     self.assertKeepsThePreviousRelease()
 
