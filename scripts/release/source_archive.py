@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """Writes the source release of COMMIT (HEAD by default) of the checkout here,
-veltrane-VERSION-src.tar.gz in FOLDER: the commit's tracked files under one folder veltrane-VERSION/, as git archive makes
-them by the commit's own .gitattributes alone. The same commit gives the same bytes in any
-clone, at any time, whatever git's settings.
+veltrane-VERSION-src.tar.gz in FOLDER: the commit's tracked files under one folder
+veltrane-VERSION/, as git archive makes them by the commit's own .gitattributes alone. The same
+commit gives the same bytes in any clone, at any time, whatever git's settings.
 
 Usage: source_archive.py VERSION FOLDER [COMMIT]
 """
