@@ -61,10 +61,11 @@ class HighDpiTest(ProgramTestCase):
     @classmethod
     def stop_server(cls):
         # The server that wine-env found (scripts/wine/with-display); -k fails when none runs.
-        server = os.environ["VELTRANE_WINESERVER"]
-        subprocess.run([server, "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        # Without TMPDIR, as wine-env starts every Wine process.
+        server = ["env", "-u", "TMPDIR", os.environ["VELTRANE_WINESERVER"]]
+        subprocess.run([*server, "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        cls.wine(server, "-w")
+        cls.wine(*server, "-w")
 
     def set_dpi(self, dpi):
         # The value that winecfg's Graphics tab writes, in both of its places.

@@ -15,9 +15,11 @@ Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
 """
 import glob
 import os
+import random
 import shutil
 import signal
 import socket
+import string
 import subprocess
 import sys
 import tempfile
@@ -98,7 +100,7 @@ class WineScripts(unittest.TestCase):
         self.assertFalse(os.path.lexists(link), "the link stays")
         self.assertFalse(os.path.lexists(os.path.dirname(cookie)), "the screen's cookie stays")
         stat = os.stat(self.prefix)
-        for folder in ([os.path.join(os.environ.get("TMPDIR", "/tmp"), server)] if server else []) + [
+        for folder in ([os.path.join("/tmp", server)] if server else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
             self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
 
@@ -147,21 +149,28 @@ class WineScripts(unittest.TestCase):
     @unittest.skipUnless(os.geteuid() == 0, "only root may make a folder of another user's")
     def test_a_server_folder_of_another_users_is_left_to_them(self):
         # A reboot took the server folder that a killed run's prefix names, and another user made it.
-        tmp = os.path.join(self.tmp, "tmp")
-        theirs = os.path.join(tmp, "wine-abc123")
-        os.makedirs(theirs)
+        self.assertEqual(self.with_display("true").returncode, 0)
+        while True:
+            name = "wine-" + "".join(random.choices(string.ascii_letters + string.digits, k=6))
+            try:
+                os.mkdir(os.path.join("/tmp", name), 0o755)
+                break
+            except FileExistsError:
+                pass
+        theirs = os.path.join("/tmp", name)
+        self.addCleanup(shutil.rmtree, theirs, True)
         os.chown(theirs, 65534, 65534)
-        env = dict(self.env, TMPDIR=tmp)
-        self.assertEqual(self.with_display("true", env).returncode, 0)
         # As Wine writes it: Wine takes no other.
-        with open(os.path.join(self.prefix, "wineserver"), "w") as f:
-            f.write("wine-abc123")
-        os.chmod(os.path.join(self.prefix, "wineserver"), 0o400)
-        # The run's own temporary folder holds its server folder: Wine never looks in theirs.
-        run = self.with_display("../../scripts/wine/wine-run ./hostname.exe", env)
+        named = os.path.join(self.prefix, "wineserver")
+        if os.path.exists(named):
+            os.chmod(named, 0o600)
+        with open(named, "w") as f:
+            f.write(name)
+        os.chmod(named, 0o400)
+        run = self.with_display("../../scripts/wine/wine-run ./hostname.exe")
         self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn(f"{theirs}, which the prefix names for Wine's server, is not this user's", run.stderr)
         self.assertEqual(os.listdir(theirs), [])
-        self.assertEqual(os.listdir(tmp), ["wine-abc123"], "Wine's own server folder stays")
 
 
 class WineServer(unittest.TestCase):
