@@ -136,6 +136,8 @@ class WineScripts(unittest.TestCase):
                         "notepad" in open(f"/proc/{pid}/cmdline", "rb").read().decode(errors="replace")
                         for pid in self.run_processes(link) if os.path.exists(f"/proc/{pid}/cmdline")):
                     time.sleep(0.2)
+                named = os.path.join(self.prefix, "wineserver")
+                server = open(named).read() if os.path.exists(named) else None
                 os.killpg(run.pid, signum)
                 run.communicate(timeout=60)
                 self.assertEqual(run.returncode, 128 + signum)
@@ -143,8 +145,9 @@ class WineScripts(unittest.TestCase):
                 self.assertFalse(os.path.lexists(link), "the link stays")
                 self.assertFalse(os.path.exists(tmp), "the run's temporary folder stays")
                 stat = os.stat(self.prefix)
-                self.assertFalse(os.path.exists("/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)),
-                                 "Wine's server folder stays")
+                for folder in ([os.path.join("/tmp", server)] if server else []) + [
+                        "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
+                    self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
 
     @unittest.skipUnless(os.geteuid() == 0, "only root may make a folder of another user's")
     def test_a_server_folder_of_another_users_is_left_to_them(self):
