@@ -504,6 +504,46 @@ class LibstdcxxMembers(unittest.TestCase):
                     parts = gcc_members.parts(folder, members)
                     self.assertEqual([m for m in members if parts[m] is None], [strange], parts)
 
+class IncludedFiles(unittest.TestCase):
+    """Debian's patches may change the notice or grant of no file that a GCC member's source
+    includes, however deep, and may add no file with a notice that one of its include lines,
+    or one that they add, reaches. A header that the build makes stands for every file that it
+    may include."""
+
+    def test_a_patch_of_an_included_file_fails_by_its_lines(self):
+        module = audit()
+        files = {"libgcc/emutls.c": LISTED.replace('#include "tconfig.h"', '#include "tm.h"\n#include "gthr.h"'),
+                 "libgcc/gthr.h": '#include <ansidecl.h>\n', "include/ansidecl.h": LISTED,
+                 "gcc/config/i386/mingw32.h": LISTED, "libgcc/unused.h": LISTED}
+        cases = [  # (what, the patched file and its new text, the file that fails)
+            ("the grant of a header that an included header includes",
+             ("include/ansidecl.h", LISTED.replace("Under Section 7", "Under no section")), "include/ansidecl.h"),
+            ("the grant of a header that a header made by the build may include",
+             ("gcc/config/i386/mingw32.h", LISTED.replace("version 3", "version 2")), "gcc/config/i386/mingw32.h"),
+            ("a header that the patch adds, and includes",
+             ("libgcc/emutls.c", files["libgcc/emutls.c"].replace('#include "tm.h"', '#include "terms.h"')),
+             "libgcc/terms.h"),
+            ("a header that no file includes", ("libgcc/unused.h", LISTED.replace("version 3", "version 2")), None),
+        ]
+        for what, (path, text), failing in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                tree, patches = os.path.join(folder, "tree"), os.path.join(folder, "patches")
+                for name, content in files.items():
+                    os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+                    with open(os.path.join(tree, name), "w") as f:
+                        f.write(content)
+                os.makedirs(patches)
+                patch = list(difflib.unified_diff(files[path].splitlines(True), text.splitlines(True),
+                                                  f"a/src/{path}", f"b/src/{path}"))
+                if failing == "libgcc/terms.h":
+                    patch += ["--- /dev/null\n", "+++ b/src/libgcc/terms.h\n", "@@ -0,0 +1 @@\n",
+                              "+/* Copyright (C) 2023 Example Ltd.  Not for sale.  */\n"]
+                with open(os.path.join(patches, "terms.diff"), "w") as f:
+                    f.writelines(patch)
+                included, created = module.included_files(patches, tree, ["libgcc/emutls.c"])
+                patched = module.patched_notices(patches, tree, included, created)
+                self.assertEqual([p for p in included if patched.get(p)], [failing] if failing else [], patched)
+
 
 def main():
     global exe, compilers, arch
