@@ -87,7 +87,7 @@ def parts(tree, members):
     """Each member of libstdc++.a, by its name in the archive, and the folder of the part that it
     belongs to; a member that fits no part, or is out of libtool's order, maps to None."""
     found, group, renamed = {}, 0, 0
-    parts_ = groups(tree)
+    libraries = groups(tree)
     taken, last = set(), None
     for member in members:
         m = RENAMED.match(member)
@@ -99,13 +99,13 @@ def parts(tree, members):
                 found[member] = None
                 continue
         sorted_part = group > 0
-        if not (name in parts_[group][1] and (not sorted_part or last is None or name > last)):
-            later = [g for g in range(group + 1, len(parts_)) if name in parts_[g][1]]
+        if not (name in libraries[group][1] and (not sorted_part or last is None or name > last)):
+            later = [g for g in range(group + 1, len(libraries)) if name in libraries[g][1]]
             if not later:
                 found[member] = None
                 continue
             group, last = later[0], None
-        found[member] = parts_[group][0]
+        found[member] = libraries[group][0]
         taken.add(name)
         last = name
     return found
