@@ -27,6 +27,7 @@ import re
 import sys
 import tempfile
 import unittest
+import unittest.mock
 
 # CTest's SKIP_RETURN_CODE for this suite.
 SKIPPED = 77
@@ -468,13 +469,15 @@ class LibstdcxxMembers(unittest.TestCase):
         files.update((f"src/{d}.cc", d) for d in ("c++98/compatibility", "c++98/codecvt", "c++98/locale",
                                                   "c++11/codecvt", "c++11/string-inst", "c++17/string-inst"))
         files.update((f"config/locale/{m}/c_locale.{x}", m) for m in ("generic", "gnu") for x in ("h", "cc"))
-        files["../bits/c++locale.h"] = installed
+        # Where the audit finds the headers installed beside the x64 library folder/lib/libstdc++.a.
+        bits = os.path.join("..", "lib", "include", "c++", "x86_64-w64-mingw32", "bits")
+        files[os.path.join(bits, "c++locale.h")] = installed
         for path, text in files.items():
             path = os.path.normpath(os.path.join(folder, "libstdc++-v3", path))
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
-        return os.path.join(folder, "bits")
+        return os.path.normpath(os.path.join(folder, "libstdc++-v3", bits))
 
     def test_each_member_is_known_by_its_part_and_rule(self):
         import gcc_members
@@ -503,6 +506,25 @@ class LibstdcxxMembers(unittest.TestCase):
                 with self.subTest(what):
                     parts = gcc_members.parts(folder, members)
                     self.assertEqual([m for m in members if parts[m] is None], [strange], parts)
+
+    def test_a_row_names_the_file_that_its_member_is_built_from(self):
+        module = audit()
+        row = {"library": "libstdc++.a", "member": "string-inst.o", "source": "libstdc++-v3/src/c++11/string-inst.cc"}
+        with tempfile.TemporaryDirectory() as folder, unittest.mock.patch.object(
+                module.member_sources, "member_names", return_value=tuple(self.MEMBERS)):
+            self.tree(folder, "generic")
+            library = os.path.join(folder, "lib", "libstdc++.a")
+            cases = [("its own file", {}, False),
+                     ("the file of the member that libtool renamed", {"member": "lt2-string-inst.o"}, True),
+                     ("another part's file of the same name", {"source": "libstdc++-v3/src/c++17/string-inst.cc"}, True),
+                     ("the locale that the installed headers show",
+                      {"member": "c++locale.o", "source": "libstdc++-v3/config/locale/generic/c_locale.cc"}, False),
+                     ("a locale that they refute",
+                      {"member": "c++locale.o", "source": "libstdc++-v3/config/locale/gnu/c_locale.cc"}, True)]
+            for what, changed, fails in cases:
+                with self.subTest(what):
+                    faults = module.stdcxx_faults(dict(row, **changed), "x64", library, folder)
+                    self.assertEqual(bool(faults), fails, faults)
 
 class IncludedFiles(unittest.TestCase):
     """Debian's patches may change the notice or grant of no file that a GCC member's source
