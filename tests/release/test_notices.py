@@ -27,6 +27,7 @@ import re
 import sys
 import tempfile
 import unittest
+import unittest.mock
 
 # CTest's SKIP_RETURN_CODE for this suite.
 SKIPPED = 77
@@ -429,6 +430,141 @@ class AnotherReading(unittest.TestCase):
                 self.assertEqual([name[:len(row["source"]) + 2] for name, _ in found], faults, found)
         self.assertIn("'gcc-N-source 1-2'", module.read_in_notice([row], "gcc-N-source 1-2"))
         self.assertIsNone(module.read_in_notice([row], "gcc-N-source 1-1"))
+
+# A GCC tree's rules for a libstdc++.a of three parts, as their Makefile.am files write them:
+# c++98's and c++11's codecvt.cc, c++11's and c++17's string-inst.cc, and c++locale.cc, which
+# configure's choice of locale links from one of two folders.
+LIBADD = " \\\n".join(f"\t$(top_builddir)/src/c++{n}/libc++{n}convenience.la" for n in (98, 11, 17))
+STDCXX_RULES = {
+    "src/Makefile.am": "libstdc___la_SOURCES = compatibility.cc\nvpath % $(top_srcdir)/src/c++98\n"
+                       f"libstdc___la_LIBADD = \\\n\t$(GLIBCXX_LIBS) \\\n{LIBADD}\n",
+    "src/c++98/Makefile.am": "c++locale.cc: ${glibcxx_srcdir}/$(CLOCALE_CC)\n"
+                             "\t$(LN_S) ${glibcxx_srcdir}/$(CLOCALE_CC) ./$@ || true\n"
+                             "sources = codecvt.cc locale.cc c++locale.cc\n"
+                             "libc__98convenience_la_SOURCES = $(sources)\n",
+    "src/c++11/Makefile.am": "if ENABLE_EXTERN_TEMPLATE\ninst_sources = \\\n\tstring-inst.cc\n"
+                             "else\ninst_sources =\nendif\n"
+                             "libc__11convenience_la_SOURCES = codecvt.cc $(inst_sources)\n",
+    "src/c++17/Makefile.am": "libc__17convenience_la_SOURCES = string-inst.cc\n",
+    "include/Makefile.am": "stamp-host:\n\t  $(LN_S) ${glibcxx_srcdir}/$(CLOCALE_H) c++locale.h || true ;\\\n",
+    "acinclude.m4": "".join(f"    {m})\n      CLOCALE_H=config/locale/{m}/c_locale.h\n"
+                            f"      CLOCALE_CC=config/locale/{m}/c_locale.cc\n      ;;\n" for m in ("generic", "gnu")),
+}
+
+
+class LibstdcxxMembers(unittest.TestCase):
+    """A member of libstdc++.a is known by the GCC tree's rules, not by its name: the archive's
+    order parts it into the libraries that libtool joined, each one's members sorted and a taken
+    name renamed ltN-NAME, and the part's Makefile.am names its source, through configure's
+    choice where a rule links it, as the cross compiler's installed headers show that choice."""
+
+    MEMBERS = ["compatibility.o", "c++locale.o", "codecvt.o", "locale.o", "lt1-codecvt.o", "string-inst.o",
+               "lt2-string-inst.o"]
+
+    @staticmethod
+    def tree(folder, installed):
+        """Lays out the rules and their sources under folder; returns the bits/ folder of a cross
+        compiler that installed the c++locale.h of the locale installed."""
+        files = dict(STDCXX_RULES)
+        files.update((f"src/{d}.cc", d) for d in ("c++98/compatibility", "c++98/codecvt", "c++98/locale",
+                                                  "c++11/codecvt", "c++11/string-inst", "c++17/string-inst"))
+        files.update((f"config/locale/{m}/c_locale.{x}", m) for m in ("generic", "gnu") for x in ("h", "cc"))
+        # Where the audit finds the headers installed beside the x64 library folder/lib/libstdc++.a.
+        bits = os.path.join("..", "lib", "include", "c++", "x86_64-w64-mingw32", "bits")
+        files[os.path.join(bits, "c++locale.h")] = installed
+        for path, text in files.items():
+            path = os.path.normpath(os.path.join(folder, "libstdc++-v3", path))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        return os.path.normpath(os.path.join(folder, "libstdc++-v3", bits))
+
+    def test_each_member_is_known_by_its_part_and_rule(self):
+        import gcc_members
+        with tempfile.TemporaryDirectory() as folder:
+            bits = self.tree(folder, "generic")
+            parts = gcc_members.parts(folder, self.MEMBERS)
+            self.assertEqual({m: gcc_members.sources(folder, parts[m], m, bits) for m in self.MEMBERS}, {
+                "compatibility.o": ["libstdc++-v3/src/c++98/compatibility.cc"],
+                "c++locale.o": ["libstdc++-v3/config/locale/generic/c_locale.cc"],
+                "codecvt.o": ["libstdc++-v3/src/c++98/codecvt.cc"],
+                "locale.o": ["libstdc++-v3/src/c++98/locale.cc"],
+                "lt1-codecvt.o": ["libstdc++-v3/src/c++11/codecvt.cc"],
+                "string-inst.o": ["libstdc++-v3/src/c++11/string-inst.cc"],
+                "lt2-string-inst.o": ["libstdc++-v3/src/c++17/string-inst.cc"]})
+        with tempfile.TemporaryDirectory() as folder:
+            bits = self.tree(folder, "gnu")
+            self.assertEqual(gcc_members.sources(folder, "libstdc++-v3/src/c++98", "c++locale.o", bits),
+                             ["libstdc++-v3/config/locale/gnu/c_locale.cc"])
+            cases = [  # (what, the archive's members, the member that fits no part)
+                ("a rename out of libtool's count", ["codecvt.o", "lt2-codecvt.o"], "lt2-codecvt.o"),
+                ("a rename of a name not taken", ["codecvt.o", "lt1-locale.o"], "lt1-locale.o"),
+                ("a member that no rule makes", ["codecvt.o", "vector.o"], "vector.o"),
+                ("a part's members out of order", ["locale.o", "codecvt.o", "c++locale.o"], "c++locale.o"),
+            ]
+            for what, members, strange in cases:
+                with self.subTest(what):
+                    parts = gcc_members.parts(folder, members)
+                    self.assertEqual([m for m in members if parts[m] is None], [strange], parts)
+
+    def test_a_row_names_the_file_that_its_member_is_built_from(self):
+        module = audit()
+        row = {"library": "libstdc++.a", "member": "string-inst.o", "source": "libstdc++-v3/src/c++11/string-inst.cc"}
+        with tempfile.TemporaryDirectory() as folder, unittest.mock.patch.object(
+                module.member_sources, "member_names", return_value=tuple(self.MEMBERS)):
+            self.tree(folder, "generic")
+            library = os.path.join(folder, "lib", "libstdc++.a")
+            cases = [("its own file", {}, False),
+                     ("the file of the member that libtool renamed", {"member": "lt2-string-inst.o"}, True),
+                     ("another part's file of the same name", {"source": "libstdc++-v3/src/c++17/string-inst.cc"}, True),
+                     ("the locale that the installed headers show",
+                      {"member": "c++locale.o", "source": "libstdc++-v3/config/locale/generic/c_locale.cc"}, False),
+                     ("a locale that they refute",
+                      {"member": "c++locale.o", "source": "libstdc++-v3/config/locale/gnu/c_locale.cc"}, True)]
+            for what, changed, fails in cases:
+                with self.subTest(what):
+                    faults = module.stdcxx_faults(dict(row, **changed), "x64", library, folder)
+                    self.assertEqual(bool(faults), fails, faults)
+
+class IncludedFiles(unittest.TestCase):
+    """Debian's patches may change the notice or grant of no file that a GCC member's source
+    includes, however deep, and may add no file with a notice that one of its include lines,
+    or one that they add, reaches. A header that the build makes stands for every file that it
+    may include."""
+
+    def test_a_patch_of_an_included_file_fails_by_its_lines(self):
+        module = audit()
+        files = {"libgcc/emutls.c": LISTED.replace('#include "tconfig.h"', '#include "tm.h"\n#include "gthr.h"'),
+                 "libgcc/gthr.h": '#include <ansidecl.h>\n', "include/ansidecl.h": LISTED,
+                 "gcc/config/i386/mingw32.h": LISTED, "libgcc/unused.h": LISTED}
+        cases = [  # (what, the patched file and its new text, the file that fails)
+            ("the grant of a header that an included header includes",
+             ("include/ansidecl.h", LISTED.replace("Under Section 7", "Under no section")), "include/ansidecl.h"),
+            ("the grant of a header that a header made by the build may include",
+             ("gcc/config/i386/mingw32.h", LISTED.replace("version 3", "version 2")), "gcc/config/i386/mingw32.h"),
+            ("a header that the patch adds, and includes",
+             ("libgcc/emutls.c", files["libgcc/emutls.c"].replace('#include "tm.h"', '#include "terms.h"')),
+             "libgcc/terms.h"),
+            ("a header that no file includes", ("libgcc/unused.h", LISTED.replace("version 3", "version 2")), None),
+        ]
+        for what, (path, text), failing in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                tree, patches = os.path.join(folder, "tree"), os.path.join(folder, "patches")
+                for name, content in files.items():
+                    os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+                    with open(os.path.join(tree, name), "w") as f:
+                        f.write(content)
+                os.makedirs(patches)
+                patch = list(difflib.unified_diff(files[path].splitlines(True), text.splitlines(True),
+                                                  f"a/src/{path}", f"b/src/{path}"))
+                if failing == "libgcc/terms.h":
+                    patch += ["--- /dev/null\n", "+++ b/src/libgcc/terms.h\n", "@@ -0,0 +1 @@\n",
+                              "+/* Copyright (C) 2023 Example Ltd.  Not for sale.  */\n"]
+                with open(os.path.join(patches, "terms.diff"), "w") as f:
+                    f.writelines(patch)
+                included, created = module.included_files(patches, tree, ["libgcc/emutls.c"])
+                patched = module.patched_notices(patches, tree, included, created)
+                self.assertEqual([p for p in included if patched.get(p)], [failing] if failing else [], patched)
 
 
 def main():
