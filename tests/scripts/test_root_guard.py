@@ -87,6 +87,19 @@ def give(path, uid):
 
 
 @unittest.skipUnless(os.geteuid() == 0, "only root runs the runner's guard")
+def all_of(pid, terminal):
+    """All that the child pid wrote to its terminal, once it has ended."""
+    said = b""
+    while True:
+        try:
+            said += os.read(terminal, 4096)
+        except OSError:
+            break
+    os.waitpid(pid, 0)
+    os.close(terminal)
+    return said
+
+
 class RootGuard(unittest.TestCase):
     def setUp(self):
         if not (uid_of_no_one(OWNER) and uid_of_no_one(NO_ACCOUNT)):
@@ -167,14 +180,7 @@ class RootGuard(unittest.TestCase):
         pid, terminal = pty.fork()
         if pid == 0:
             os.execve("/usr/bin/unshare", self.accounts(shell), env)
-        said = b""
-        while True:
-            try:
-                said += os.read(terminal, 4096)
-            except OSError:
-                break
-        os.waitpid(pid, 0)
-        os.close(terminal)
+        said = all_of(pid, terminal)
         self.assertIn(f"went on as uid {OWNER}".encode(), said)
         self.assertNotIn(b"root read:", said)
 
@@ -320,14 +326,7 @@ class RootGuard(unittest.TestCase):
                     os.setgid(uid)
                     os.setuid(uid)
                     os.execv(os.path.join(top, "scripts", "debian", "in-debian"), ["in-debian", "--remove", "bookworm"])
-                said = b""
-                while True:
-                    try:
-                        said += os.read(terminal, 4096)
-                    except OSError:
-                        break
-                os.waitpid(pid, 0)
-                os.close(terminal)
+                said = all_of(pid, terminal)
                 with open(os.path.join(top, "fake", "report")) as f:
                     self.assertEqual(f.read(), told, said)
 
