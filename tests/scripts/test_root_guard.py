@@ -20,6 +20,7 @@ import os
 import pty
 import pwd
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -44,6 +45,10 @@ for fd in [0, 1, 2] + [os.open("/dev/tty", os.O_RDWR)] * os.path.exists("/dev/tt
         pass
 ' 2>/dev/null
 '''
+
+
+# An ACL entry's id where its tag names none.
+NO_ID = 0xFFFFFFFF
 
 
 def uid_of_no_one(uid):
@@ -224,6 +229,15 @@ class RootGuard(unittest.TestCase):
                 os.chmod({"worktree": data, "common": common}[which], bits)
             return change
 
+        def acl(path):
+            """Write on path for the owner's uid through an ACL, as the kernel stores one: version 2,
+            then (tag, permissions, id) for the owner, that user, the group, the mask and others."""
+            def change(top):
+                entries = [(0x01, 7, NO_ID), (0x02, 7, OWNER), (0x04, 5, NO_ID), (0x10, 7, NO_ID), (0x20, 5, NO_ID)]
+                os.setxattr(os.path.join(top, path), "system.posix_acl_access",
+                            struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
+            return change
+
         def no_git(top):
             os.rmdir(os.path.join(top, ".git"))
 
@@ -235,6 +249,7 @@ class RootGuard(unittest.TestCase):
              f"{{top}} may be written by group {OWNER}"),
             ("the git data is another user's", owned(".git"), f"{{top}}/.git belongs to uid {OWNER}"),
             ("the git data may be written by anyone", mode(".git", 0o777), "{top}/.git may be written"),
+            ("the git data gives another user write by an ACL", acl(".git"), "{top}/.git has an ACL"),
             ("a worktree's git data is root's alone", worktree("worktree", 0o755), None),
             ("a worktree's own git data may be written by anyone", worktree("worktree", 0o777),
              "repository/.git/worktrees/ours may be written"),
