@@ -11,7 +11,7 @@ ucrt_skipped = [ -x $(UCRT_CXX) ] || echo '== $(1): win64-ucrt skipped: this sys
 JOBS := $(shell nproc)
 FUZZ_SECONDS := 600
 # The command that scripts/install-deps, where there is no apt-get, gives to the Debian runner.
-export VELTRANE_COMMAND := make $(MAKECMDGOALS)
+export VELTRANE_COMMAND := $(strip make $(MAKECMDGOALS) $(MAKEOVERRIDES))
 
 # Configures preset $(1) afresh unless a configure of it has finished (one that stopped
 # halfway leaves no build.ninja, and may have cached what made it stop), then builds it;
@@ -98,7 +98,7 @@ lint:
 # What the targets and the suites make under build/: each preset's folder, the release's work,
 # the tools of lint, the audit's sources, Wine's prefixes, their locks and Wine's user folders.
 BUILT := $(PRESETS) win64-ucrt mingw64 mingw32 ucrt64 dist lint links notices-audit gtest-package gtest-package-build \
-    win64-gtest-package veltrane-screenshot.png xdg wineprefix wineprefix.* wineprefix-desktop wineprefix-desktop.*
+    win64-gtest-package packager veltrane-screenshot.png veltrane-screenshot-*.png xdg wineprefix wineprefix.* wineprefix-desktop wineprefix-desktop.*
 
 # Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so;
 # when build/ is a symlink, those in the folder that it names, and nothing else there.

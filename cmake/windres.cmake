@@ -1,11 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-# The resource compiler, windres, in a form that takes any folder.
+# The resource compiler, windres, in a form that takes any folder: cmake/windres-run.cmake says how.
 enable_language(RC)
-# windres hands its preprocessor one command line through the shell, with the -I folders and
-# the script's path unescaped. So windres-run.cmake hands each include folder on as a
-# preprocessor argument escaped for that shell, and names the script by its bare name in its
-# own folder, where windres also finds the files that it names (icons).
 set(CMAKE_INCLUDE_FLAG_RC "-I")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windres-run.cmake ${CMAKE_BINARY_DIR}/windres-run.cmake COPYONLY)
 veltrane_build_file(veltrane_windres_run windres-run.cmake)

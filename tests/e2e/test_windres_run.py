@@ -82,7 +82,7 @@ class WindowsHost(unittest.TestCase):
         # ANSI code page, as a program that reads its environment in it can only have them.
         ansi = [f for f in FOLDERS if f.isascii()]
         with tempfile.TemporaryDirectory(prefix="veltrane-windres-") as folder:
-            command, cpath = run_script("windows", ["windres.exe", *PREPROCESSOR_ARGS], folder)
+            command, _ = run_script("windows", ["windres.exe", *PREPROCESSOR_ARGS], folder)
             cpath = ";".join(ansi)
             # The command line that windres makes of it: the preprocessor, its arguments and
             # the script.

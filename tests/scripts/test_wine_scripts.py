@@ -99,10 +99,25 @@ class WineScripts(unittest.TestCase):
         self.assertEqual(files_of(self.top, os.path.join(self.top, "build")), before, "nothing outside build/")
         self.assertFalse(os.path.lexists(link), "the link stays")
         self.assertFalse(os.path.lexists(os.path.dirname(cookie)), "the screen's cookie stays")
+        self.assert_no_server_folder(server)
+
+    def assert_no_server_folder(self, named):
+        """Neither the server folder that the prefix named, if any, nor the one of upstream's Wine stays."""
         stat = os.stat(self.prefix)
-        for folder in ([os.path.join("/tmp", server)] if server else []) + [
+        for folder in ([os.path.join("/tmp", named)] if named else []) + [
                 "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
             self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
+
+    def command_lines(self, link):
+        """The command lines of the processes that carry this run's link."""
+        lines = []
+        for pid in self.run_processes(link):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    lines.append(f.read().decode(errors="replace"))
+            except OSError:
+                pass
+        return lines
 
     def run_processes(self, link):
         """The processes that still carry this run's link in their environment."""
@@ -132,22 +147,21 @@ class WineScripts(unittest.TestCase):
                                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
                 link, tmp = run.stdout.readline().strip(), run.stdout.readline().strip()
                 deadline = time.monotonic() + 120
-                while time.monotonic() < deadline and not any(
-                        "notepad" in open(f"/proc/{pid}/cmdline", "rb").read().decode(errors="replace")
-                        for pid in self.run_processes(link) if os.path.exists(f"/proc/{pid}/cmdline")):
+                while not any("notepad" in line for line in self.command_lines(link)):
+                    self.assertLess(time.monotonic(), deadline, "notepad.exe never started")
                     time.sleep(0.2)
                 named = os.path.join(self.prefix, "wineserver")
-                server = open(named).read() if os.path.exists(named) else None
+                server = None
+                if os.path.exists(named):
+                    with open(named) as f:
+                        server = f.read()
                 os.killpg(run.pid, signum)
                 run.communicate(timeout=60)
                 self.assertEqual(run.returncode, 128 + signum)
                 self.assertEqual(self.run_processes(link), [])
                 self.assertFalse(os.path.lexists(link), "the link stays")
                 self.assertFalse(os.path.exists(tmp), "the run's temporary folder stays")
-                stat = os.stat(self.prefix)
-                for folder in ([os.path.join("/tmp", server)] if server else []) + [
-                        "/tmp/.wine-%d/server-%x-%x" % (os.getuid(), stat.st_dev, stat.st_ino)]:
-                    self.assertFalse(os.path.exists(folder), "Wine's server folder stays")
+                self.assert_no_server_folder(server)
 
     @unittest.skipUnless(os.geteuid() == 0, "only root may make a folder of another user's")
     def test_a_server_folder_of_another_users_is_left_to_them(self):
