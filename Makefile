@@ -87,7 +87,7 @@ gtest-package: deps
 # members' debug information; each text of release/licenses/ against the sources' own. CI runs
 # it after make test; make test does not.
 notices-audit:
-	@python3 -I scripts/release/notices-audit
+	@python3 -I -B scripts/release/notices-audit
 
 # The CI workflows, checked with actionlint (installed under build/lint), every file's
 # copyright and license, checked with reuse, and the documents' links (scripts/checks/links);

@@ -22,10 +22,10 @@ KEYWORDS = {"VERSION", "DESCRIPTION", "HOMEPAGE_URL", "LANGUAGES"}
 
 def fields(cmakelists):
     """Each keyword of project() with its first value; {} when there is no project(Veltrane)."""
-    found = PROJECT.search(cmakelists)
+    found = PROJECT.search(re.sub(r"#.*", "", cmakelists))
     if not found:
         return {}
-    lexer = shlex.shlex(re.sub(r"#.*", "", found.group(1)), posix=True)
+    lexer = shlex.shlex(found.group(1), posix=True)
     lexer.whitespace_split = True
     values, keyword = {}, None
     for word in lexer:

@@ -94,5 +94,21 @@ class ReleaseNotes(unittest.TestCase):
                     self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
 
 
+class Project(unittest.TestCase):
+    """The one reader of project(): its fields, whatever comments and line breaks stand between them."""
+
+    def test_fields_of_project(self):
+        cases = [
+            ("project(Veltrane VERSION 0.3 LANGUAGES CXX)", {"VERSION": "0.3", "LANGUAGES": "CXX"}),
+            ("project(Veltrane\n  VERSION 1.2 # the (next) one\n  HOMEPAGE_URL https://github.com/a/b)",
+             {"VERSION": "1.2", "HOMEPAGE_URL": "https://github.com/a/b"}),
+            ("# project(Veltrane VERSION 9)\nproject(Veltrane VERSION 1.0)", {"VERSION": "1.0"}),
+            ("project(Other VERSION 1.0)", {}),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(project.fields(text), expected)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)
