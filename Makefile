@@ -20,7 +20,7 @@ preset = scripts/check-folder . build && \
     { [ -f build/$(1)/build.ninja ] || cmake --preset $(1) --fresh >/dev/null; } && \
     cmake --build --preset $(1) -j $(JOBS) $(2)
 
-.PHONY: help deps build test bench fuzz run dist lint gtest-package notices-audit toolchain-record clean clean-debian
+.PHONY: help deps build test bench fuzz run dist lint gtest-package notices-table notices-audit toolchain-record clean clean-debian
 
 # Each target and what it does; * marks those that install what is missing first.
 help:
@@ -33,7 +33,8 @@ help:
 	@echo '  fuzz              * a longer fuzzing run of the core (FUZZ_SECONDS=$(FUZZ_SECONDS))'
 	@echo '  gtest-package     * the x64 suites against GoogleTest as an installed package'
 	@echo '  lint              * check the CI workflow (actionlint), every file'"'"'s license (reuse) and the documents'"'"' links'
-	@echo '  notices-audit     check the notices against Debian'"'"'s sources of the toolchain'
+	@echo '  notices-table     make this Debian'"'"'s rows of the notices'"'"' table from Debian'"'"'s sources of the toolchain'
+	@echo '  notices-audit     make them again, and check that the committed table is what they make'
 	@echo '  toolchain-record  record the installed toolchain as the release toolchain'
 	@echo '  clean             remove what the builds made in build/, not the Debian chroots; dist/ stays'
 	@echo '  clean-debian      remove all that scripts/debian/in-debian keeps under build/ (build/debian-*)'
@@ -82,12 +83,15 @@ toolchain-record:
 gtest-package: deps
 	scripts/wine/with-display scripts/checks/check-gtest-package
 
-# Every row of release/linked-members.tsv against its file in Debian's sources of the installed
-# mingw-w64 and GCC, which it fetches into build/notices-audit, and against the installed
-# members' debug information; each text of release/licenses/ against the sources' own. CI runs
-# it after make test; make test does not.
+# This Debian's rows of release/linked-members.tsv, made from Debian's sources of the installed
+# mingw-w64 and GCC, which it fetches into build/notices-audit, and from both programs' link
+# maps; the audit makes them again and fails where the committed table differs. CI runs the
+# audit after make test; make test does not.
+notices-table:
+	@python3 -I -B scripts/release/notices-table
+
 notices-audit:
-	@python3 -I -B scripts/release/notices-audit
+	@python3 -I -B scripts/release/notices-table --check
 
 # The CI workflows, checked with actionlint (installed under build/lint), every file's
 # copyright and license, checked with reuse, and the documents' links (scripts/checks/links);

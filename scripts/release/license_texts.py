@@ -4,7 +4,7 @@
 it, both with comment marks and whitespace folded: mingw-w64's COPYING files, its source files
 and Debian's copyright file of it; GCC's COPYING.RUNTIME and its demangler's source; and the
 copyright file of Debian's cross compiler, which gives GCC's grant in those words. Imported by
-scripts/release/notices-audit, which puts linked_members on the path."""
+scripts/release/notices-table, which puts linked_members on the path."""
 import os
 import re
 

@@ -130,3 +130,14 @@ def notice(text):
 def holder(copyright_line):
     """The holder that a copyright line names: "Copyright (c) 2015 Intel Corporation" names Intel Corporation."""
     return re.sub(r"^" + NOTICE_PREFIX + r"[\d,\s-]*(by\s+)?", "", copyright_line)
+
+
+def linked_inputs(map_text):
+    """(file, member) for each archive member and each object file that the link took in;
+    member is None for an object file."""
+    members_part, _, rest = map_text.partition("\nDiscarded input sections")
+    inputs = {(m.group(1), m.group(2)) for m in re.finditer(r"^(\S.*?\.a)\((.+)\)$", members_part, re.M)}
+    for m in re.finditer(r"^LOAD (.+)$", rest, re.M):
+        if m.group(1).endswith((".o", ".obj", ".res")):
+            inputs.add((m.group(1), None))
+    return inputs

@@ -1,9 +1,8 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""The archive members of the installed cross toolchain that a row of release/linked-members.tsv
-stands for, and the files that each one's debug information names: the source file that it was
-compiled from, and every file that this one included."""
-import fnmatch
+"""The archive members of the installed cross toolchain, and the files that each one's debug
+information names: the source file that it was compiled from, and every file that this one
+included."""
 import functools
 import os
 import re
@@ -49,17 +48,18 @@ def member_names(path):
     return tuple(subprocess.run(["ar", "t", path], check=True, capture_output=True, text=True).stdout.split())
 
 
-@functools.lru_cache(maxsize=None)
-def _archive_debug_files(arch, path):
-    """For each member of an archive (or the object file itself, by its name), by its table name, the
-    files that its debug information names: one ar and one objdump for all of them."""
+def debug_files(arch, path, members):
+    """For each of the named members of the archive at path (or for the object file itself, by the
+    name None), the files that its debug information names, the compile unit's own first; an empty
+    list for a member without any: one ar and one objdump for all of them."""
     objdump = [f"{TRIPLETS[arch]}-objdump", "--dwarf=info", "--dwarf=rawline"]
     with tempfile.TemporaryDirectory(prefix="veltrane-members-") as folder:
         if path.endswith(".a"):
-            subprocess.run(["ar", "x", path], cwd=folder, check=True)
-            names = {os.path.join(".", n): table_name(n) for n in member_names(path)}
+            # ar x takes a name given twice once: the names are the archive's own, each once.
+            subprocess.run(["ar", "x", path, *sorted(set(members))], cwd=folder, check=True)
+            names = {os.path.join(".", n): n for n in members}
         else:
-            names = {path: os.path.basename(path)}
+            names = {path: None}
         dump = subprocess.run([*objdump, *names], cwd=folder, capture_output=True, text=True).stdout
     # objdump heads each file's part with "NAME:     file format ...".
     parts = re.split(r"^(\S.*):\s+file format .*$", dump, flags=re.M)
@@ -70,11 +70,3 @@ def _archive_debug_files(arch, path):
             first = os.path.normpath(unit[1].strip())
             found[names[name]] = [first] + [f for f in dict.fromkeys(_tables(part)) if f != first]
     return found
-
-
-def debug_files(arch, path, member):
-    """For each member of the library at path whose table name matches the pattern member ("-":
-    the object file itself), the files that its debug information names, the compile unit's
-    own first; an empty list for a member without any."""
-    return {name: files for name, files in _archive_debug_files(arch, path).items()
-            if member == "-" or fnmatch.fnmatchcase(name, member)}

@@ -37,15 +37,17 @@ def members(table, license_name, notice_part=None):
         if linked_members.is_header(row) and not imports and re.search(r"[*?[]", row["member"]):
             continue
         library = re.sub(r"\.a$", "", row["library"])
-        name = "" if row["member"] == "-" else "the imports" if imports else member_name(row["member"])
-        found.setdefault(library, {}).setdefault(name, set()).update(row["debian"])
+        # A header's row names each member of its library that includes it.
+        for member in row["member"].split():
+            name = "" if member == "-" else "the imports" if imports else member_name(member)
+            found.setdefault(library, {}).setdefault(name, set()).update(row["debian"])
     if not found:
         return None
     parts = []
     for library, names in found.items():
         marked = [name + ("" if debians <= seen else f" (Debian {' and '.join(sorted(seen))})")
-                  for name, seen in sorted(names.items(), key=lambda item: item[0] == "the imports")]
-        parts.append(library if marked == [""] else f"{_joined(marked)} of {library}")
+                  for name, seen in sorted(names.items(), key=lambda item: (item[0] == "the imports", item[0]))]
+        parts.append(library + marked[0] if list(names) == [""] else f"{_joined(marked)} of {library}")
     return textwrap.fill("; ".join(parts) + ".", WIDTH, break_on_hyphens=False)
 
 

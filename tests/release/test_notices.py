@@ -7,9 +7,9 @@ scripts/release/third_party_notices.py makes of that table: in the section of ea
 component, it gives every copyright line of the row whole, quotes every statement by which its
 file gives up copyright, and quotes its license's texts in full, as release/licenses/ holds them.
 The program is linked again with a linker map, which changes none of its bytes, and the map
-tells which members the linker took in. Whether a row's notice and license are its file's, only
-scripts/release/notices-audit can tell, against the toolchain's sources; it reads Debian's
-patches as DebiansPatches checks here.
+tells which members the linker took in. Whether the rows are the ones that the toolchain's
+sources make, only scripts/release/notices-table --check can tell; its parts are checked here
+on small fixtures.
 
 Usage: test_notices.py EXE TOOLCHAIN WINDRES CXX BITS [unittest arguments]
 
@@ -44,17 +44,6 @@ NOTICES = os.path.join(release_build.SOURCE, "THIRD-PARTY-NOTICES.txt")
 exe = compilers = arch = None
 
 
-def linked_inputs(map_text):
-    """(file, member) for each archive member and each object file that the link took in;
-    member is None for an object file."""
-    members_part, _, rest = map_text.partition("\nDiscarded input sections")
-    inputs = {(m.group(1), m.group(2)) for m in re.finditer(r"^(\S.*?\.a)\((.+)\)$", members_part, re.M)}
-    for m in re.finditer(r"^LOAD (.+)$", rest, re.M):
-        if m.group(1).endswith((".o", ".obj", ".res")):
-            inputs.add((m.group(1), None))
-    return inputs
-
-
 def unlisted(linked, table):
     """The linked (library, member) pairs that no row of the table holds or that more than one
     holds, and the rows that stand for no linked file. A header's row stands beside the row of
@@ -80,7 +69,7 @@ class Notices(unittest.TestCase):
         own = os.path.join(cls.folder.name, "out") + os.sep
         with open(map_path, encoding="utf-8", errors="replace") as f:
             # The build's own objects and libraries: relative to it, or inside it.
-            cls.toolchain_inputs = {(path, member) for path, member in linked_inputs(f.read())
+            cls.toolchain_inputs = {(path, member) for path, member in linked_members.linked_inputs(f.read())
                                     if os.path.isabs(path) and not os.path.abspath(path).startswith(own)}
 
     @classmethod
@@ -285,10 +274,10 @@ class SectionLicenses(unittest.TestCase):
         self.assertEqual(claims, [], "a license that no row of the section's component has")
 
 
-def audit():
-    """scripts/release/notices-audit, as a module."""
-    path = os.path.join(release_build.SOURCE, "scripts", "release", "notices-audit")
-    loader = importlib.machinery.SourceFileLoader("notices_audit", path)
+def table_command():
+    """scripts/release/notices-table, as a module."""
+    path = os.path.join(release_build.SOURCE, "scripts", "release", "notices-table")
+    loader = importlib.machinery.SourceFileLoader("notices_table", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
     return module
@@ -324,7 +313,7 @@ class DebiansPatches(unittest.TestCase):
     that reads like a notice. The patches are made by difflib, apart from the audit's reading."""
 
     def test_a_patch_fails_by_the_lines_that_change_a_notice_or_grant(self):
-        module = audit()
+        import toolchain_sources
         comment, _, code = LISTED.partition("  */\n")
         # The fixture as C files write it, and with "//" lines, as libstdc++'s files do.
         for style, text, mark in (("/* */", LISTED, ""),
@@ -354,53 +343,65 @@ class DebiansPatches(unittest.TestCase):
                     patch = list(difflib.unified_diff(lines, changed, "a/src/libgcc/emutls.c", "b/src/libgcc/emutls.c"))
                     with open(os.path.join(folder, "patches", "terms.diff"), "w") as f:
                         f.writelines(patch)
-                    faults = module.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
+                    faults = toolchain_sources.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
                                                     ["libgcc/emutls.c"])["libgcc/emutls.c"]
                     changes = [n for n, line in enumerate(patch, 1) if line[:1] in "-+" and n > 2]
                     self.assertEqual([int(re.search(r"terms\.diff, its line (\d+),", f)[1]) for f in faults],
                                      changes if fails else [], faults)
 
 
-class HeadersWithoutARow(unittest.TestCase):
-    """A header that a member includes and that has no row of its own is read as a row is: its
-    grant must be the member's row's or the runtime's own, each copyright line of it one that a
-    row gives whole, and no other comment may read like a notice. Its code may hold such words."""
+class FileTerms(unittest.TestCase):
+    """A file's notice and license column are what it carries: its copyright lines whole, the
+    statements by which it gives up copyright, and the grants of known forms. A grant of no known
+    form, or a comment that reads like a notice and is none, is refused by its line. A header is
+    read by its comments: its code may hold the words of a notice."""
 
-    def test_a_headers_grant_and_lines_are_read(self):
-        module = audit()
+    def test_a_files_terms_are_read_or_refused_by_its_line(self):
+        import notice_forms
         mit = linked_members.license_file("MIT.txt")
         line = "Copyright (c) 2011-2016 mingw-w64 project"
         header = f"/*\n   {line}\n\n" + "".join(f"   {t}\n" for t in mit.splitlines()) + "*/\n#define MISC_H 1\n"
-        row = {"notice": line, "license": "MIT"}
-        given = {"MIT": {line}}
         public_domain = ("/**\n * This file has no copyright assigned and is placed in the Public Domain.\n"
                          " * This file is part of the mingw-w64 runtime package.\n"
                          " * No warranty is given; refer to the file DISCLAIMER.PD within this package.\n */\n")
-        cases = [  # (what, the header, whether it fails)
-            ("the member's own terms and line", header, False),
-            ("the words of a notice in its code", header + "#define PRODUCT_UNLICENSED 0xabcd\n", False),
-            ("in the public domain", public_domain, False),
+        lucent = f"{line}\n   All Rights Reserved\n   " + linked_members.license_file("Lucent.txt")
+        cases = [  # (what, the file, its package, its notice and license, or the line of the fault)
+            ("a line and its grant", header, "mingw-w64", (line, "MIT")),
+            ("the words of a notice in a header's code", header + "#define PRODUCT_UNLICENSED 0xabcd\n", "mingw-w64",
+             (line, "MIT")),
+            ("in the public domain", public_domain, "mingw-w64", (linked_members.PUBLIC_DOMAIN[0], "public domain")),
             ("in the public domain, as winpthreads' older files say it",
-             public_domain.replace("the mingw-w64 runtime package", "the w64 mingw-runtime package"), False),
-            ("a changed year", header.replace("2011-2016", "2011-2017"), True),
+             public_domain.replace("the mingw-w64 runtime package", "the w64 mingw-runtime package"), "mingw-w64",
+             (linked_members.PUBLIC_DOMAIN[0], "public domain")),
+            ("no notice in the runtime", "#define X 1\n", "mingw-w64", ("none", "ZPL 2.1")),
+            ("two components' terms", header.replace(line, lucent), "mingw-w64",
+             (f"{line} | All Rights Reserved", "Lucent's gdtoa license, MIT")),
             ("relicensed", header.replace(mit.split("\n\n")[0].split("\n")[0], "This file may be used under the"
-                                          " GPL version 2 only, and not in any program that is sold."), True),
-            ("narrowed", header.replace("the rights", "for any non-commercial purpose the rights"), True),
-            ("another component's terms, whole", header.replace(
-                line, f"{line}\n   All Rights Reserved\n   " + linked_members.license_file("Lucent.txt")), True),
+                                          " GPL version 2 only, and not in any program that is sold."), "mingw-w64",
+             "its line 8 "),
+            ("narrowed", header.replace("the rights", "for any non-commercial purpose the rights"), "mingw-w64",
+             "its line 4 "),
+            ("a grant after the code", header + "/* Use of this file needs a license of Example Ltd. */\n",
+             "mingw-w64", "its line 25 "),
+            ("no notice in GCC", "#define X 1\n", "gcc", "no notice and no grant"),
         ]
-        for what, text, fails in cases:
+        for what, text, package, expected in cases:
             with self.subTest(what):
-                self.assertTrue(text != header or not fails)
-                faults = module.header_faults(module.comments(text), row, given)
-                self.assertEqual(bool(faults), fails, faults)
+                try:
+                    found = notice_forms.terms(text, package, header=True)
+                except ValueError as e:
+                    found = e.args[0]
+                if isinstance(expected, tuple):
+                    self.assertEqual(found, {"notice": expected[0], "license": expected[1]})
+                else:
+                    self.assertTrue(any(expected in fault for fault in found), found)
 
 
 class UnknownRows(unittest.TestCase):
-    """A row that no run of the audit reads fails by its line, never skipped in silence."""
+    """A row that no run of the command makes fails by its line, never kept in silence."""
 
     def test_a_row_of_an_unknown_package_debian_or_architecture_fails_by_its_line(self):
-        module = audit()
+        module = table_command()
         known = {"package": "mingw-w64", "debian": {"12"}, "arch": {"x64", "x86"}, "source": "a.c"}
         table = [known, dict(known, package="winpthreads"), dict(known, debian={"12", "99"}),
                  dict(known, arch={"arm64"}), dict(known, debian=set())]
@@ -408,28 +409,53 @@ class UnknownRows(unittest.TestCase):
                          [f"release/linked-members.tsv, line {n}" for n in (3, 4, 5, 6)])
 
 
-class AnotherReading(unittest.TestCase):
-    """A reading of the sources that the rows' "read in" column does not name, as a point release
-    of Debian brings, is a notice of what to add there; only the files decide whether a row holds."""
+class TableMadeAgain(unittest.TestCase):
+    """The committed table must be exactly what the command makes: this Debian's rows made anew,
+    the other Debians' kept, and a row that both make alike one row. So a hand edit, a forged or
+    dropped row, another package or source and a changed year all differ. A reading that a row's
+    "read in" column lacks is a notice of what to add, which the command itself adds."""
 
-    def test_the_files_decide_and_the_column_is_a_notice(self):
-        module = audit()
-        row = {"source": "libgcc/emutls.c", "member": "emutls.o", "library": "libgcc_eh.a", "package": "gcc",
-               "notice": "Copyright (C) 2006-2022 Free Software Foundation, Inc.",
-               "license": "GPL 3 or later, with the GCC Runtime Library Exception 3.1", "read in": "gcc-N-source 1-1"}
-        grant = module.GPL3_RUNTIME
-        listed = (f"/* Copyright (C) 2006-2022 Free Software Foundation, Inc.\n\nGCC {grant[0]}\n\nGCC {grant[1]}\n\n"
-                  f"{grant[2]}\n\n{grant[3]} */\n\nint emutls;\n")
-        for what, text, faults in (("the same file", listed, []),
-                                   ("a changed year", listed.replace("2006-2022", "2006-2023"), [row["source"] + " ("])):
-            with self.subTest(what), tempfile.TemporaryDirectory() as tree:
-                os.makedirs(os.path.join(tree, "libgcc"))
-                with open(os.path.join(tree, "libgcc", "emutls.c"), "w") as f:
-                    f.write(text)
-                found = module.differences(tree, [row], {})
-                self.assertEqual([name[:len(row["source"]) + 2] for name, _ in found], faults, found)
-        self.assertIn("'gcc-N-source 1-2'", module.read_in_notice([row], "gcc-N-source 1-2"))
-        self.assertIsNone(module.read_in_notice([row], "gcc-N-source 1-1"))
+    ROW = {"library": "libgcc_eh.a", "member": "emutls.o", "package": "gcc", "source": "libgcc/emutls.c",
+           "notice": "Copyright (C) 2006-2022 Free Software Foundation, Inc.",
+           "license": "GPL 3 or later, with the GCC Runtime Library Exception 3.1"}
+    READINGS = {"gcc": "gcc-N-source 1-1", "mingw-w64": "mingw-w64 1-1"}
+
+    def test_each_change_of_a_made_row_is_a_difference(self):
+        module = table_command()
+        made = [dict(self.ROW, arch=a) for a in ("x64", "x86")]
+        committed = [dict(self.ROW, debian={"12", "13"}, arch={"x64", "x86"}, **{"read in": "gcc-N-source 1-1"}),
+                     dict(self.ROW, member="unwind-seh.o", source="libgcc/unwind-seh.c", debian={"13"}, arch={"x64"},
+                          **{"read in": "gcc-N-source 2-1"})]
+        wanted = module.text(module.merged(committed, "12", made, self.READINGS, add_readings=False))
+        self.assertEqual(wanted, module.text(committed), "the same rows, made again")
+        first = wanted.splitlines()[1]
+        cases = [  # (what, the committed table's first row changed)
+            ("a hand edit of a notice", {"notice": "Copyright (C) 2006-2023 Free Software Foundation, Inc."}),
+            ("another package", {"package": "winpthreads"}),
+            ("another source", {"source": "libgcc/unwind-dw2.c"}),
+            ("another license", {"license": "MIT"}),
+            ("one architecture left out", {"arch": {"x64"}}),
+        ]
+        for what, changed in cases:
+            with self.subTest(what):
+                edited = [dict(committed[0], **changed), committed[1]]
+                made_again = module.text(module.merged(edited, "12", made, self.READINGS, add_readings=False))
+                self.assertNotEqual(made_again, module.text(edited))
+                self.assertIn(first.replace("12 13", "12", 1), made_again.splitlines())
+        with self.subTest("a row dropped"):
+            self.assertEqual(module.text(module.merged(committed[1:], "12", made, self.READINGS, False)).splitlines()[1],
+                             first.replace("12 13", "12"))
+        with self.subTest("a row of this Debian that it no longer makes"):
+            kept = module.merged(committed, "13", [], self.READINGS, add_readings=False)
+            self.assertEqual([(r["member"], r["debian"]) for r in kept], [("emutls.o", {"12"})])
+        with self.subTest("a reading that the column lacks"):
+            readings = dict(self.READINGS, gcc="gcc-N-source 1-2")
+            self.assertEqual(module.text(module.merged(committed, "12", made, readings, False)), wanted)
+            self.assertIn("'gcc-N-source 1-2'", module.read_in_notice(committed, "12", readings))
+            self.assertIsNone(module.read_in_notice(committed, "12", self.READINGS))
+            added = module.merged(committed, "12", made, readings, add_readings=True)
+            self.assertEqual(added[0]["read in"], "gcc-N-source 1-1; gcc-N-source 1-2")
+
 
 # A GCC tree's rules for a libstdc++.a of three parts, as their Makefile.am files write them:
 # c++98's and c++11's codecvt.cc, c++11's and c++17's string-inst.cc, and c++locale.cc, which
@@ -507,24 +533,20 @@ class LibstdcxxMembers(unittest.TestCase):
                     parts = gcc_members.parts(folder, members)
                     self.assertEqual([m for m in members if parts[m] is None], [strange], parts)
 
-    def test_a_row_names_the_file_that_its_member_is_built_from(self):
-        module = audit()
-        row = {"library": "libstdc++.a", "member": "string-inst.o", "source": "libstdc++-v3/src/c++11/string-inst.cc"}
+    def test_a_member_is_given_the_file_that_the_rules_build_it_from(self):
+        module = table_command()
         with tempfile.TemporaryDirectory() as folder, unittest.mock.patch.object(
-                module.member_sources, "member_names", return_value=tuple(self.MEMBERS)):
+                module.member_sources, "member_names", return_value=tuple(self.MEMBERS + ["vector.o"])):
             self.tree(folder, "generic")
             library = os.path.join(folder, "lib", "libstdc++.a")
-            cases = [("its own file", {}, False),
-                     ("the file of the member that libtool renamed", {"member": "lt2-string-inst.o"}, True),
-                     ("another part's file of the same name", {"source": "libstdc++-v3/src/c++17/string-inst.cc"}, True),
-                     ("the locale that the installed headers show",
-                      {"member": "c++locale.o", "source": "libstdc++-v3/config/locale/generic/c_locale.cc"}, False),
-                     ("a locale that they refute",
-                      {"member": "c++locale.o", "source": "libstdc++-v3/config/locale/gnu/c_locale.cc"}, True)]
-            for what, changed, fails in cases:
-                with self.subTest(what):
-                    faults = module.stdcxx_faults(dict(row, **changed), "x64", library, folder)
-                    self.assertEqual(bool(faults), fails, faults)
+            for member, source in (("string-inst.o", "libstdc++-v3/src/c++11/string-inst.cc"),
+                                   ("lt2-string-inst.o", "libstdc++-v3/src/c++17/string-inst.cc"),
+                                   ("c++locale.o", "libstdc++-v3/config/locale/generic/c_locale.cc")):
+                with self.subTest(member):
+                    self.assertEqual(module.gcc_file("x64", library, member, folder), source)
+            with self.subTest("a member that no rule makes"), self.assertRaisesRegex(module.Stop, "vector.o"):
+                module.gcc_file("x64", library, "vector.o", folder)
+
 
 class IncludedFiles(unittest.TestCase):
     """Debian's patches may change the notice or grant of no file that a GCC member's source
@@ -533,7 +555,7 @@ class IncludedFiles(unittest.TestCase):
     may include."""
 
     def test_a_patch_of_an_included_file_fails_by_its_lines(self):
-        module = audit()
+        import toolchain_sources
         files = {"libgcc/emutls.c": LISTED.replace('#include "tconfig.h"', '#include "tm.h"\n#include "gthr.h"'),
                  "libgcc/gthr.h": '#include <ansidecl.h>\n', "include/ansidecl.h": LISTED,
                  "gcc/config/i386/mingw32.h": LISTED, "libgcc/unused.h": LISTED}
@@ -562,8 +584,8 @@ class IncludedFiles(unittest.TestCase):
                               "+/* Copyright (C) 2023 Example Ltd.  Not for sale.  */\n"]
                 with open(os.path.join(patches, "terms.diff"), "w") as f:
                     f.writelines(patch)
-                included, created = module.included_files(patches, tree, ["libgcc/emutls.c"])
-                patched = module.patched_notices(patches, tree, included, created)
+                included, created = toolchain_sources.included_files(patches, tree, ["libgcc/emutls.c"])
+                patched = toolchain_sources.patched_notices(patches, tree, included, created)
                 self.assertEqual([p for p in included if patched.get(p)], [failing] if failing else [], patched)
 
 
