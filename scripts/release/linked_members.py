@@ -109,8 +109,10 @@ def is_header(row):
 
 
 def matches(row, library, member):
-    """Whether a table row stands for one linked file: member is None for an object file."""
-    return row["library"] == library and fnmatch.fnmatchcase(member or "-", row["member"])
+    """Whether a table row stands for one linked file: member is None for an object file. A
+    header's row names each member that includes it, apart by spaces."""
+    return row["library"] == library and any(fnmatch.fnmatchcase(member or "-", pattern)
+                                             for pattern in row["member"].split())
 
 
 def uncommented(line):

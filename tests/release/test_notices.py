@@ -46,15 +46,16 @@ exe = compilers = arch = None
 
 def unlisted(linked, table):
     """The linked (library, member) pairs that no row of the table holds or that more than one
-    holds, and the rows that stand for no linked file. A header's row stands beside the row of
-    each member that includes it."""
+    holds, and each member that a row names but the program does not link. A header's row
+    stands beside the row of each member that includes it."""
     def name(library, member):
         return f"{library}({member})" if member else library
     own = [row for row in table if not linked_members.is_header(row)]
     missing = sorted(name(library, member) for library, member in linked
                      if sum(linked_members.matches(row, library, member) for row in own) != 1)
-    stale = sorted(name(row["library"], row["member"]) for row in table
-                   if not any(linked_members.matches(row, library, member) for library, member in linked))
+    stale = sorted(name(row["library"], pattern) for row in table for pattern in row["member"].split()
+                   if not any(linked_members.matches(dict(row, member=pattern), library, member)
+                              for library, member in linked))
     return missing, stale
 
 
