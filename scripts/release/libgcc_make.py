@@ -222,7 +222,7 @@ class Build:
         uncertain_before, self.uncertain = self.uncertain, 0
         # The rule lines that a recipe line may yet follow (more than one where conditionals
         # choose between them), and whether recipe lines still belong to a rule.
-        pending, in_rule, bridged = [], False, False
+        pending, in_rule, bridged, depth = [], False, False, 0
         define = None
         for raw in lines:
             active = all(level[0] for level in stack)
@@ -235,16 +235,17 @@ class Build:
                     body.append(raw)
                 continue
             if raw.startswith("\t") and in_rule:
-                for line in pending:
-                    self.rule(line, True)
-                pending = []
+                if active:
+                    for line in pending:
+                        self.rule(line, True)
+                    pending = []
                 continue
             line = re.sub(r"(?<!\\)#.*$", "", raw).strip()
             if not line:
                 continue
             m = DIRECTIVE.match(line)
-            if m and m[1] in ("ifeq", "ifneq", "ifdef", "ifndef", "else", "endif"):
-                bridged = bridged or bool(pending)
+            if m and m[1] == "else" and pending and len(stack) == depth:
+                bridged = True
             if m and m[1] in ("ifeq", "ifneq", "ifdef", "ifndef"):
                 result = self.condition(m[1], m[2]) if active else False
                 stack.append([result is not False, result is None, result is True, active])
@@ -267,8 +268,8 @@ class Build:
                 continue
             rule = not m and ":" in line and not ASSIGNMENT.match(line) and not re.match(r"^\$[({](error|warning|info)\b", line)
             if not (rule and bridged):
-                # A rule line ends the rules before it, unless conditionals alone stand between
-                # them: then the recipe that follows may be either's.
+                # A rule line ends the rules before it, unless it is the other branch's of the
+                # conditional that holds them: then the recipe after both may be either's.
                 for done in pending:
                     self.rule(done, False)
                 pending, in_rule = [], False
@@ -278,7 +279,7 @@ class Build:
                     self.rule(line, True)
                 else:
                     pending.append(line)
-                in_rule = True
+                in_rule, depth = True, len(stack)
             elif m and m[1] == "define":
                 define, body = m[2].strip(), []
             elif m and m[1] in ("include", "-include", "sinclude"):

@@ -93,6 +93,7 @@ def sources(tree, arch, library, member, installed=None):
         return None
     chosen = [b for b in builds(tree, arch)
               if all(_made(b, name, m) for name, members in (installed or {}).items() for m in members)]
-    found = [s for b in chosen if _made(b, library, member) for s in _sources(tree, b, member)]
+    target = library if library in PARTS else member
+    found = [s for b in chosen if _made(b, library, member) for s in _sources(tree, b, target)]
     return sorted(set(found)) or None
 
