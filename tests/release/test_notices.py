@@ -671,6 +671,7 @@ class LibgccMembers(unittest.TestCase):
                 ("x64", "libgcc.a", "gthr-win32.o", ["config/i386/gthr-win32.c"]),
                 ("x86", "libgcc.a", "enable-execute-stack.o", ["config/i386/enable-execute-stack-mingw32.c"]),
                 ("x64", "libgcc_eh.a", "emutls.o", ["emutls.c"]),
+                ("x86", "libgcc.a", "emutls.o", ["emutls.c"]),  # where libgcc is built without its DLL
                 ("x64", "libgcc_eh.a", "unwind-seh.o", ["unwind-seh.c"]),
                 ("x86", "libgcc_eh.a", "unwind-dw2.o", ["unwind-dw2.c"]),
                 ("x86", "libgcc.a", "gthr-win32.o", None),
