@@ -528,7 +528,8 @@ class LibstdcxxMembers(unittest.TestCase):
 
 # A GCC tree's rules for libgcc, as config.host and Makefile.in write them: x64 and x86 choose
 # their exception model's fragment by a test that configure decides, and a thread model's
-# fragment by a case on its choice; a fragment takes _popcountsi2 out of libgcc2.c's functions.
+# fragment by a case on its choice; a fragment takes _popcountsi2 out of libgcc2.c's functions;
+# a choice of configure's that the build does not show picks one of two rules for one recipe.
 LIBGCC_RULES = {
     "config.host": """extra_parts=
 tmake_file=
@@ -604,6 +605,14 @@ lib2-divmod-o = $(patsubst %,%$(objext),$(LIB2_DIVMOD_FUNCS))
 $(lib2-divmod-o): %$(objext): $(srcdir)/libgcc2.c
 \t$(gcc_compile) -DL$* -c $<
 libgcc-objects += $(lib2-divmod-o)
+dfp-objects = bid_decimal_globals$(objext)
+ifeq ($(enable_decimal_float),bid)
+$(dfp-objects): %$(objext): $(srcdir)/config/libbid/%.c
+else
+$(dfp-objects): %$(objext): $(srcdir)/../libdecnumber/%.c
+endif
+\t$(gcc_compile) -c $<
+libgcc-objects += $(dfp-objects)
 libgcc-objects += $(addsuffix $(objext),$(basename $(notdir $(LIB2ADD))))
 iter-items := $(LIB2ADD)
 -include $(iterator)
@@ -643,7 +652,7 @@ $(base)$(objext): $o
 LIBGCC_SOURCES = ("libgcc2.c", "crtstuff.c", "emutls.c", "unwind-dw2.c", "unwind-dw2-fde.c", "unwind-sjlj.c",
                   "unwind-seh.c", "config/i386/cygwin.S", "config/i386/cygming-crtbegin.c",
                   "config/i386/cygming-crtend.c", "config/i386/gthr-win32.c", "config/i386/_popcountsi2.c",
-                  "config/i386/enable-execute-stack-mingw32.c")
+                  "config/i386/enable-execute-stack-mingw32.c", "config/libbid/bid_decimal_globals.c")
 
 
 class LibgccMembers(unittest.TestCase):
@@ -670,6 +679,7 @@ class LibgccMembers(unittest.TestCase):
                 ("x64", "libgcc.a", "_popcountsi2.o", ["config/i386/_popcountsi2.c"]),
                 ("x64", "libgcc.a", "gthr-win32.o", ["config/i386/gthr-win32.c"]),
                 ("x86", "libgcc.a", "enable-execute-stack.o", ["config/i386/enable-execute-stack-mingw32.c"]),
+                ("x64", "libgcc.a", "bid_decimal_globals.o", ["config/libbid/bid_decimal_globals.c"]),
                 ("x64", "libgcc_eh.a", "emutls.o", ["emutls.c"]),
                 ("x86", "libgcc.a", "emutls.o", ["emutls.c"]),  # where libgcc is built without its DLL
                 ("x64", "libgcc_eh.a", "unwind-seh.o", ["unwind-seh.c"]),
