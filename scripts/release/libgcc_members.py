@@ -1,15 +1,15 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
-"""The source files that GCC's build compiled each linked member of libgcc.a and libgcc_eh.a, and
-the object files crtbegin.o and crtend.o, from, by the rules of the GCC tree itself.
+"""The source files that GCC's build compiled each member of libgcc.a and libgcc_eh.a, and the
+object files crtbegin.o and crtend.o, from, by the rules of the GCC tree itself.
 
 libgcc's configure runs config.host for the target, which names the makefile fragments (t-*) and
 the extra parts; libgcc/Makefile.in includes those fragments and makes each object by its rules.
-Both are read here as the shell and make would read them, as far as these files need. Where a
-test depends on what configure or GCC's own build decided (enable_shared, ac_cv_sjlj_exceptions,
-decimal_float, a variable of libgcc.mvars), both outcomes are followed, each as a build of its
-own, and a member's sources are those of every such build that makes it: a file too many is
-harmless, one too few is not."""
+Both are read here as the shell and make would read them, as far as these files need. A test of
+config.host that configure decides (ac_cv_sjlj_exceptions, target_thread_file) is followed both
+ways, each a build of its own; one of Makefile.in's that configure or GCC's own build decides
+(enable_shared, enable_decimal_float, a variable of libgcc.mvars) both ways at once. A member's
+sources are those of every build that makes it: a file too many is harmless, one too few is not."""
 import functools
 import os
 import re
@@ -22,23 +22,23 @@ TARGETS = {"x64": "x86_64-w64-mingw32", "x86": "i686-w64-mingw32"}
 ADDRESS = {"x64": "64", "x86": "32"}
 LIBRARIES = ("libgcc.a", "libgcc_eh.a")
 PARTS = ("crtbegin.o", "crtend.o")
-# The parts of the GCC tree that these rules stand in (all of libgcc/).
-RULES = (LIBGCC,)
 SOURCE = re.compile(r"\.(c|S|asm)$")
 
 
 @functools.lru_cache(maxsize=None)
 def configurations(tree, arch):
     """What config.host may set for the target: a list of its variables, one for each way that
-    its tests may go. Debian's cross compilers are built on another machine than their host."""
-    known = {"host": TARGETS[arch], "target": TARGETS[arch], "build": "x86_64-pc-linux-gnu",
-             "host_address": ADDRESS[arch]}
+    its tests may go."""
+    known = {"host": TARGETS[arch], "target": TARGETS[arch], "host_address": ADDRESS[arch]}
     return libgcc_shell.run(os.path.join(tree, LIBGCC, "config.host"), known)
 
 
 def _fragments(tree, variables):
     """configure's tmake_file: the fragments that exist under config/, as Makefile.in names them."""
-    words = variables.get("tmake_file", "").split()
+    if variables.get("tmake_file") is None:
+        raise ValueError(f"{tree}/{LIBGCC}/config.host: tmake_file is set from a command's output,"
+                         " which this reading does not run")
+    words = variables["tmake_file"].split()
     return " ".join(f"$(srcdir)/config/{w}" for w in words
                     if os.path.isfile(os.path.join(tree, LIBGCC, "config", w)))
 
@@ -48,13 +48,10 @@ def builds(tree, arch):
     """libgcc/Makefile.in read for each configuration: the rules of each way that it may go."""
     found = []
     for variables in configurations(tree, arch):
-        if not isinstance(variables.get("tmake_file", ""), str):
-            continue
-        substitutions = {"srcdir": LIBGCC, "tmake_file": _fragments(tree, variables),
-                         "extra_parts": variables.get("extra_parts") or "",
-                         "cpu_type": variables.get("cpu_type") or "",
-                         "enable_execute_stack": variables.get("enable_execute_stack") or ""}
-        substitutions = {k: v for k, v in substitutions.items() if isinstance(v, str)}
+        # The substitutions that config.host's variables make; a value from a command stays unknown.
+        substitutions = {name: variables.get(name) for name in ("extra_parts", "cpu_type", "enable_execute_stack")}
+        substitutions = {name: value for name, value in substitutions.items() if value is not None}
+        substitutions.update(srcdir=LIBGCC, tmake_file=_fragments(tree, variables))
         found.append(libgcc_make.run(tree, os.path.join(LIBGCC, "Makefile.in"), substitutions))
     return found
 

@@ -20,8 +20,6 @@ def commands(text):
         words = []
         for m in TOKEN.finditer(line):
             word = m[1]
-            if word.startswith("#") and not words:
-                break
             if word.startswith("#"):
                 break
             if word in (";", ";;"):
