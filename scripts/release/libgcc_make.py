@@ -193,10 +193,9 @@ class Build:
         parts = _split(line, ":")
         if len(parts) < 2:
             return
-        targets, rest = parts[0], ":".join(parts[1:]).lstrip(":")
-        if "=" in "".join(_split(rest, ";")[0]):
+        targets, rest = parts[0], _split(":".join(parts[1:]).lstrip(":"), ";")[0]
+        if "=" in rest:
             return  # a target's own variable
-        rest = _split(rest, ";")[0]
         pieces = _split(rest, ":")
         pattern = self.expand(pieces[0]).strip() if len(pieces) > 1 else None
         words = self.expand(pieces[-1]).split()
