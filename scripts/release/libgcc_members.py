@@ -28,8 +28,8 @@ SOURCE = re.compile(r"\.(c|S|asm)$")
 @functools.lru_cache(maxsize=None)
 def configurations(tree, arch):
     """What config.host may set for the target: a list of its variables, one for each way that
-    its tests may go."""
-    known = {"host": TARGETS[arch], "target": TARGETS[arch], "host_address": ADDRESS[arch]}
+    its tests may go. Debian builds these cross compilers on Linux, so build is not host."""
+    known = {"host": TARGETS[arch], "target": TARGETS[arch], "build": "linux-gnu", "host_address": ADDRESS[arch]}
     return libgcc_shell.run(os.path.join(tree, LIBGCC, "config.host"), known)
 
 
