@@ -549,6 +549,182 @@ class LibstdcxxMembers(unittest.TestCase):
                 module.gcc_file("x64", library, "vector.o", folder)
 
 
+# A GCC tree's rules for libgcc, as config.host and Makefile.in write them: x64 and x86 choose
+# their exception model's fragment by a test that configure decides, and a thread model's
+# fragment by a case on its choice; a fragment takes _popcountsi2 out of libgcc2.c's functions;
+# a choice of configure's that the build does not show picks one of two rules for one recipe.
+LIBGCC_RULES = {
+    "config.host": """extra_parts=
+tmake_file=
+enable_execute_stack=
+case ${host} in
+i[34567]86-*-mingw* | x86_64-*-mingw*)
+  enable_execute_stack=config/i386/enable-execute-stack-mingw32.c
+  ;;
+esac
+case ${host} in
+i[34567]86-*-mingw*)
+\textra_parts="crtbegin.o crtend.o"
+\tif test x$ac_cv_sjlj_exceptions = xyes; then
+\t\ttmake_eh_file="i386/t-sjlj-eh"
+\telse
+\t\ttmake_eh_file="i386/t-dw2-eh"
+\tfi
+\ttmake_file="${tmake_file} ${tmake_eh_file} i386/t-cygming i386/t-chkstk"
+\t;;
+x86_64-*-mingw*)
+\tcase ${target_thread_file} in
+\t  win32)
+\t    tmake_file="$tmake_file i386/t-gthr-win32"
+\t    ;;
+\tesac
+\tif test x$ac_cv_sjlj_exceptions = xyes; then
+\t\ttmake_eh_file="i386/t-sjlj-eh"
+\telif test "${host_address}" = 32; then
+\t\ttmake_eh_file="i386/t-dw2-eh"
+\telse
+\t\ttmake_eh_file="i386/t-seh-eh"
+\tfi
+\ttmake_file="${tmake_file} ${tmake_eh_file} i386/t-cygming i386/t-chkstk"
+\textra_parts="$extra_parts crtbegin.o crtend.o"
+\t;;
+*)
+\techo "*** Configuration ${host} not supported" 1>&2
+\texit 1
+\t;;
+esac
+case ${host} in
+i[34567]86-*-* | x86_64-*-*)
+\ttmake_file="${tmake_file} i386/t-popcount"
+\t;;
+esac
+""",
+    "Makefile.in": """srcdir = @srcdir@
+objext = .o
+EXTRA_PARTS = @extra_parts@
+enable_shared = @enable_shared@
+enable_execute_stack = @enable_execute_stack@
+LIB2ADDEH = $(srcdir)/unwind-dw2.c $(srcdir)/unwind-dw2-fde.c $(srcdir)/unwind-sjlj.c
+LIBGCC_LINKS = enable-execute-stack.c
+enable-execute-stack.c: $(srcdir)/$(enable_execute_stack)
+\t-$(LN_S) $< $@
+tmake_file = @tmake_file@
+-include $(tmake_file)
+iterator = $(patsubst %,$(srcdir)/static-object.mk,$(iter-items))
+LIB2ADD += enable-execute-stack.c
+LIB2ADDEH += $(srcdir)/emutls.c
+lib2funcs = _muldi3 _ctors _popcountsi2
+LIB2_DIVMOD_FUNCS = _divdi3 _udivdi3
+lib2funcs := $(filter-out $(LIB2FUNCS_EXCLUDE) $(LIB1ASMFUNCS),$(lib2funcs))
+lib1asmfuncs-o = $(patsubst %,%$(objext),$(LIB1ASMFUNCS))
+$(lib1asmfuncs-o): %$(objext): $(srcdir)/config/$(LIB1ASMSRC) %.vis
+\t$(gcc_compile) -DL$* -xassembler-with-cpp -c $<
+libgcc-objects += $(lib1asmfuncs-o)
+lib2funcs-o = $(patsubst %,%$(objext),$(lib2funcs))
+$(lib2funcs-o): %$(objext): $(srcdir)/libgcc2.c
+\t$(gcc_compile) -DL$* -c $<
+libgcc-objects += $(lib2funcs-o)
+lib2-divmod-o = $(patsubst %,%$(objext),$(LIB2_DIVMOD_FUNCS))
+$(lib2-divmod-o): %$(objext): $(srcdir)/libgcc2.c
+\t$(gcc_compile) -DL$* -c $<
+libgcc-objects += $(lib2-divmod-o)
+dfp-objects = bid_decimal_globals$(objext)
+ifeq ($(enable_decimal_float),bid)
+$(dfp-objects): %$(objext): $(srcdir)/config/libbid/%.c
+else
+$(dfp-objects): %$(objext): $(srcdir)/../libdecnumber/%.c
+endif
+\t$(gcc_compile) -c $<
+libgcc-objects += $(dfp-objects)
+libgcc-objects += $(addsuffix $(objext),$(basename $(notdir $(LIB2ADD))))
+iter-items := $(LIB2ADD)
+-include $(iterator)
+ifeq ($(enable_shared),yes)
+libgcc-eh-objects += $(addsuffix $(objext),$(basename $(notdir $(LIB2ADDEH))))
+else
+libgcc-objects += $(addsuffix $(objext),$(basename $(notdir $(LIB2ADDEH))))
+endif
+iter-items := $(LIB2ADDEH)
+-include $(iterator)
+libgcc.a: $(libgcc-objects)
+libgcc_eh.a: $(libgcc-eh-objects)
+$(libgcc-objects) $(libgcc-eh-objects) $(EXTRA_PARTS): $(LIBGCC_LINKS)
+
+ifeq ($(CUSTOM_CRTSTUFF),)
+crtbegin$(objext): $(srcdir)/crtstuff.c
+\t$(crt_compile) -DCRT_BEGIN -c $<
+endif
+libgcc-extra-parts: $(EXTRA_PARTS)
+""",
+    "static-object.mk": """o := $(firstword $(iter-items))
+iter-items := $(filter-out $o,$(iter-items))
+base := $(basename $(notdir $o))
+$(base)$(objext): $o
+\t$(gcc_compile) -c $<
+""",
+    "config/i386/t-chkstk": "LIB1ASMSRC = i386/cygwin.S\nLIB1ASMFUNCS = _chkstk _chkstk_ms\n",
+    "config/i386/t-cygming": "CUSTOM_CRTSTUFF = yes\n\ncrtbegin.o: $(srcdir)/config/i386/cygming-crtbegin.c\n"
+                             "\t$(crt_compile) -fno-omit-frame-pointer  -c $<\n\n"
+                             "crtend.o: $(srcdir)/config/i386/cygming-crtend.c\n\t$(crt_compile) -c $<\n",
+    "config/i386/t-sjlj-eh": "EH_MODEL = sjlj\n",
+    "config/i386/t-dw2-eh": "EH_MODEL = dw2\n",
+    "config/i386/t-seh-eh": "EH_MODEL = seh\nLIB2ADDEH = $(srcdir)/unwind-seh.c $(srcdir)/unwind-sjlj.c\n",
+    "config/i386/t-gthr-win32": "LIB2ADD = $(srcdir)/config/i386/gthr-win32.c\n",
+    "config/i386/t-popcount": "LIB2FUNCS_EXCLUDE += _popcountsi2\nLIB2ADD += $(srcdir)/config/i386/_popcountsi2.c\n",
+}
+LIBGCC_SOURCES = ("libgcc2.c", "crtstuff.c", "emutls.c", "unwind-dw2.c", "unwind-dw2-fde.c", "unwind-sjlj.c",
+                  "unwind-seh.c", "config/i386/cygwin.S", "config/i386/cygming-crtbegin.c",
+                  "config/i386/cygming-crtend.c", "config/i386/gthr-win32.c", "config/i386/_popcountsi2.c",
+                  "config/i386/enable-execute-stack-mingw32.c", "config/libbid/bid_decimal_globals.c")
+
+
+class LibgccMembers(unittest.TestCase):
+    """A member of libgcc.a or libgcc_eh.a, or crtbegin.o or crtend.o, is known by the GCC tree's
+    rules: config.host's arm for the target names the fragments, and the rule that compiles the
+    member names its source, a test that configure decides followed both ways unless the
+    installed archives' members show which way it went."""
+
+    def test_each_member_is_known_by_the_rule_that_compiles_it(self):
+        import libgcc_members
+        with tempfile.TemporaryDirectory() as tree:
+            files = dict(LIBGCC_RULES, **{s: "" for s in LIBGCC_SOURCES})
+            for path, text in files.items():
+                path = os.path.join(tree, "libgcc", path)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w") as f:
+                    f.write(text)
+            cases = [  # (arch, library, member, its sources; None: no rule makes it there)
+                ("x64", "crtbegin.o", "-", ["config/i386/cygming-crtbegin.c"]),
+                ("x86", "crtend.o", "crtend.o", ["config/i386/cygming-crtend.c"]),
+                ("x86", "libgcc.a", "_chkstk_ms.o", ["config/i386/cygwin.S"]),
+                ("x64", "libgcc.a", "_ctors.o", ["libgcc2.c"]),
+                ("x86", "libgcc.a", "_udivdi3.o", ["libgcc2.c"]),
+                ("x64", "libgcc.a", "_popcountsi2.o", ["config/i386/_popcountsi2.c"]),
+                ("x64", "libgcc.a", "gthr-win32.o", ["config/i386/gthr-win32.c"]),
+                ("x86", "libgcc.a", "enable-execute-stack.o", ["config/i386/enable-execute-stack-mingw32.c"]),
+                ("x64", "libgcc.a", "bid_decimal_globals.o", ["config/libbid/bid_decimal_globals.c"]),
+                ("x64", "libgcc_eh.a", "emutls.o", ["emutls.c"]),
+                ("x86", "libgcc.a", "emutls.o", ["emutls.c"]),  # where libgcc is built without its DLL
+                ("x64", "libgcc_eh.a", "unwind-seh.o", ["unwind-seh.c"]),
+                ("x86", "libgcc_eh.a", "unwind-dw2.o", ["unwind-dw2.c"]),
+                ("x86", "libgcc.a", "gthr-win32.o", None),
+                ("x86", "libgcc_eh.a", "unwind-seh.o", None),
+                ("x64", "libgcc.a", "crtend.o", None),
+                ("x64", "libgcc.a", "_chkstk_ms.o.o", None),
+            ]
+            for arch, library, member, expected in cases:
+                with self.subTest(f"{arch} {library} {member}"):
+                    found = libgcc_members.sources(tree, arch, library, member)
+                    self.assertEqual(found, expected and [f"libgcc/{s}" for s in expected])
+            # Only an sjlj build of x64 puts unwind-dw2.o in libgcc_eh.a; the installed archive's
+            # unwind-seh.o shows that configure chose seh.
+            seh = {"libgcc_eh.a": ["unwind-seh.o", "unwind-sjlj.o", "emutls.o"]}
+            self.assertEqual(libgcc_members.sources(tree, "x64", "libgcc_eh.a", "unwind-dw2.o"),
+                             ["libgcc/unwind-dw2.c"])
+            self.assertIsNone(libgcc_members.sources(tree, "x64", "libgcc_eh.a", "unwind-dw2.o", seh))
+            self.assertEqual(libgcc_members.sources(tree, "x64", "libgcc_eh.a", "emutls.o", seh), ["libgcc/emutls.c"])
+
+
 class IncludedFiles(unittest.TestCase):
     """Debian's patches may change the notice or grant of no file that a GCC member's source
     includes, however deep, and may add no file with a notice that one of its include lines,
