@@ -6,13 +6,14 @@ object files crtbegin.o and crtend.o, from, by the rules of the GCC tree itself.
 libgcc's configure runs config.host for the target, which names the makefile fragments (t-*) and
 the extra parts; libgcc/Makefile.in includes those fragments and makes each object by its rules.
 Both are read here as the shell and make would read them, as far as these files need. A test of
-config.host that configure decides (ac_cv_sjlj_exceptions, target_thread_file) is followed both
+config.host that configure decides (ac_cv_sjlj_exceptions) is followed both
 ways, each a build of its own; one of Makefile.in's that configure or GCC's own build decides
 (enable_shared, enable_decimal_float, a variable of libgcc.mvars) both ways at once. A member's
 sources are those of every build that makes it: a file too many is harmless, one too few is not."""
 import functools
 import os
 import re
+import subprocess
 
 import libgcc_make
 import libgcc_shell
@@ -29,8 +30,17 @@ SOURCE = re.compile(r"\.(c|S|asm)$")
 def configurations(tree, arch):
     """What config.host may set for the target: a list of its variables, one for each way that
     its tests may go. Debian builds these cross compilers on Linux, so build is not host."""
-    known = {"host": TARGETS[arch], "target": TARGETS[arch], "build": "linux-gnu", "host_address": ADDRESS[arch]}
+    known = {"host": TARGETS[arch], "target": TARGETS[arch], "build": "linux-gnu", "host_address": ADDRESS[arch],
+             "target_thread_file": thread_model(arch)}
     return libgcc_shell.run(os.path.join(tree, LIBGCC, "config.host"), known)
+
+
+@functools.lru_cache(maxsize=None)
+def thread_model(arch):
+    """The thread model that configure chose for the installed cross compiler (posix), as it says."""
+    said = subprocess.run([f"{TARGETS[arch]}-gcc-posix", "-v"], check=True, capture_output=True, text=True).stderr
+    found = re.search(r"^Thread model: (\S+)$", said, re.M)
+    return found[1] if found else None
 
 
 def _fragments(tree, variables):

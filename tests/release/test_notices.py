@@ -712,10 +712,18 @@ class LibgccMembers(unittest.TestCase):
                 ("x64", "libgcc.a", "crtend.o", None),
                 ("x64", "libgcc.a", "_chkstk_ms.o.o", None),
             ]
-            for arch, library, member, expected in cases:
-                with self.subTest(f"{arch} {library} {member}"):
+            # A thread model that the compiler does not say is followed both ways; posix has no gthr-win32.o.
+            for model, arch, library, member, expected in [(None, *case) for case in cases] + [
+                    ("posix", "x64", "libgcc.a", "gthr-win32.o", None),
+                    ("posix", "x64", "libgcc.a", "_ctors.o", ["libgcc2.c"])]:
+                with self.subTest(f"{model} {arch} {library} {member}"), unittest.mock.patch.object(
+                        libgcc_members, "thread_model", return_value=model):
+                    libgcc_members.configurations.cache_clear()
+                    libgcc_members.builds.cache_clear()
                     found = libgcc_members.sources(tree, arch, library, member)
                     self.assertEqual(found, expected and [f"libgcc/{s}" for s in expected])
+            libgcc_members.configurations.cache_clear()
+            libgcc_members.builds.cache_clear()
             # Only an sjlj build of x64 puts unwind-dw2.o in libgcc_eh.a; the installed archive's
             # unwind-seh.o shows that configure chose seh.
             seh = {"libgcc_eh.a": ["unwind-seh.o", "unwind-sjlj.o", "emutls.o"]}
