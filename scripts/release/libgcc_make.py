@@ -215,6 +215,9 @@ class Build:
     def read(self, path):
         with open(os.path.join(self.tree, path), encoding="utf-8", errors="replace") as f:
             text = f.read()
+        # configure's @NAME@ at a line's start turns the line on ("") or off ("#"): taken on,
+        # since a file too many is harmless.
+        text = re.sub(r"^" + SUBSTITUTION.pattern + r"(?=\S)", lambda m: self.known.get(m[1], ""), text, flags=re.M)
         text = SUBSTITUTION.sub(lambda m: self.known.get(m[1], UNKNOWN + m[1]), text)
         lines = text.replace("\\\n", " ").splitlines()
         stack = []  # each level: [active, undecided, a branch taken for certain, active outside]
