@@ -1,0 +1,46 @@
+# SPDX-FileCopyrightText: 2026 the Veltrane developers
+# SPDX-License-Identifier: MIT
+"""The files of the GCC tree that each linked GCC member's code may come from: the include
+closure of its source (gcc_includes.py), for its target, with the -D names that GCC's build
+compiles it with. A libgcc2.c member, and one of an assembler source such as cygwin.S, is its
+source compiled with -DL_NAME for the member _NAME.o; libsupc++ compiles libiberty's
+cp-demangle.c with -DIN_GLIBCPP_V3."""
+import os
+import re
+
+import gcc_includes
+import member_sources
+
+# The sources that make one member for each of their L_ names.
+L_SOURCES = ("libgcc/libgcc2.c", "libgcc/config/i386/cygwin.S")
+DEFINES = {"libiberty/cp-demangle.c": ("IN_GLIBCPP_V3",)}
+
+
+def defines(member, source):
+    """The -D names that the build compiles the member's source with, as far as they choose
+    what it includes."""
+    if source in L_SOURCES:
+        name = re.fullmatch(r"_(\w+)\.o", member)
+        return (f"L_{name[1]}",) if name else ()
+    return DEFINES.get(source, ())
+
+
+def files(tree, arch, member, source, added=None, created=()):
+    """The sorted files of the tree that a member of arch (x64, x86) built from source may come
+    from; added and created as gcc_includes.closure takes them."""
+    return gcc_includes.closure(tree, [source], added, created, (member_sources.TRIPLETS[arch],),
+                                defines(member, source))
+
+
+def members(tree, rows, added=None, created=()):
+    """For each linked GCC member of the rows of release/linked-members.tsv (package gcc), as
+    (arch, library, member, source), its files."""
+    found = {}
+    for row in rows:
+        if row["package"] != "gcc":
+            continue
+        for arch in sorted(row["arch"]):
+            key = (arch, row["library"], row["member"], row["source"])
+            if key not in found:
+                found[key] = files(tree, arch, row["member"], row["source"], added, created)
+    return found
