@@ -6,8 +6,9 @@ information that would name them, and libgcc's sources cannot be preprocessed ou
 build (tm.h and tconfig.h are made by it). So the closure follows the include lines itself. It
 leaves out only a group of lines that the compile surely skips: one under a condition on a
 macro that the build surely defines or leaves undefined (USED_FOR_TARGET, which tconfig.h
-defines before libgcc's sources include anything else; GENERATOR_FILE, defined only in the
-compiler's own generators; a libgcc2.c member's L_ name, and every other L_ name); every other
+defines before libgcc's sources include anything else; IN_LIBGCC2 there; GENERATOR_FILE,
+defined only in the compiler's own generators; __cplusplus in a C source; a libgcc2.c member's
+L_ name, and every other L_ name); every other
 condition takes all of its groups. A header that the build makes stands for the files that the
 target's rules have it include (gcc_config.py): a file too many, never one too few.
 
@@ -42,8 +43,9 @@ MADE = {
     "bits/cxxabi_tweaks.h": ("libstdc++-v3/config/cpu/i486/cxxabi_tweaks.h",
                              "libstdc++-v3/config/cpu/generic/cxxabi_tweaks.h"),
 }
-# The macros that a libgcc source surely has defined, and that every build surely lacks.
-LIBGCC_DEFINED = ("USED_FOR_TARGET",)
+# The macros that a libgcc source surely has defined (its compile's -DIN_LIBGCC2, or its own
+# line for crtbegin and crtend), and that every build surely lacks.
+LIBGCC_DEFINED = ("USED_FOR_TARGET", "IN_LIBGCC2")
 UNDEFINED = ("GENERATOR_FILE",)
 # The parts of the GCC tree that the closure reads: folders, and patterns of files.
 PARTS = ("libgcc", "include", "libiberty", "gcc/ginclude", "gcc/config/i386", "gcc/config/mingw", "libstdc++-v3/include",
@@ -148,7 +150,7 @@ def macros(tree, source, defines=()):
     """The macros that the compile of a source with the -D names defines surely, and those that
     it surely leaves undefined."""
     defined = set(defines) | (set(LIBGCC_DEFINED) if source.startswith("libgcc/") else set())
-    undefined = set(UNDEFINED)
+    undefined = set(UNDEFINED) | ({"__cplusplus"} if source.endswith((".c", ".S")) else set())
     if any(name.startswith("L_") for name in defines):
         # libgcc2.c's members: each is its source compiled with one L_ name.
         undefined |= {"L_" + m for m in re.findall(r"\bL_(\w+)", _text(tree, source))} - defined
