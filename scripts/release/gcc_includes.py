@@ -39,6 +39,8 @@ MADE = {
     "bits/gthr.h": ("libgcc/gthr.h",),
     "bits/gthr-default.h": ("libgcc/gthr-posix.h",),
     "bits/c++config.h": ("libstdc++-v3/include/bits/c++config",),
+    "bits/os_defines.h": ("libstdc++-v3/config/os/mingw32-w64/os_defines.h",),
+    "bits/cpu_defines.h": ("libstdc++-v3/config/cpu/i486/cpu_defines.h", "libstdc++-v3/config/cpu/generic/cpu_defines.h"),
     "bits/atomic_word.h": ("libstdc++-v3/config/cpu/i486/atomic_word.h", "libstdc++-v3/config/cpu/generic/atomic_word.h"),
     "bits/cxxabi_tweaks.h": ("libstdc++-v3/config/cpu/i486/cxxabi_tweaks.h",
                              "libstdc++-v3/config/cpu/generic/cxxabi_tweaks.h"),
