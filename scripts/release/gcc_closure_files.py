@@ -4,9 +4,12 @@
 closure of its source (gcc_includes.py), for its target, with the -D names that GCC's build
 compiles it with. A libgcc2.c member, and one of an assembler source such as cygwin.S, is its
 source compiled with -DL_NAME for the member _NAME.o; libsupc++ compiles libiberty's
-cp-demangle.c with -DIN_GLIBCPP_V3."""
+cp-demangle.c with -DIN_GLIBCPP_V3. The C library's headers, where the installed cross compiler
+finds them, are followed too: they include GCC's own again (<intrin.h> its x86intrin.h)."""
+import functools
 import os
 import re
+import subprocess
 
 import gcc_includes
 import member_sources
@@ -25,11 +28,22 @@ def defines(member, source):
     return DEFINES.get(source, ())
 
 
+@functools.lru_cache(maxsize=None)
+def system_folders(arch):
+    """The folders that the installed C++ cross compiler of arch searches for angle includes,
+    but for its own (those of GCC's tree, which the closure finds in the tree)."""
+    search = subprocess.run([f"{member_sources.TRIPLETS[arch]}-g++-posix", "-E", "-Wp,-v", "-x", "c++", os.devnull],
+                            check=True, capture_output=True, text=True).stderr
+    listed = search.partition("#include <...> search starts here:")[2].partition("End of search list.")[0]
+    return tuple(os.path.realpath(line.strip()) for line in listed.splitlines()
+                 if line.strip() and "/lib/gcc/" not in os.path.realpath(line.strip()))
+
+
 def files(tree, arch, member, source, added=None, created=()):
     """The sorted files of the tree that a member of arch (x64, x86) built from source may come
     from; added and created as gcc_includes.closure takes them."""
     return gcc_includes.closure(tree, [source], added, created, (member_sources.TRIPLETS[arch],),
-                                defines(member, source))
+                                defines(member, source), system_folders(arch))
 
 
 def members(tree, rows, added=None, created=()):

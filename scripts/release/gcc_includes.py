@@ -16,7 +16,7 @@ libstdc++'s sources are not preprocessed either, though the installed cross comp
 headers that it names are installed copies, several of them made or renamed (c++config.h,
 gthr-default.h from gthr-posix.h, unwind.h from unwind-generic.h, the target's os_defines.h), so
 its list maps back to the tree only through a second copy of the install rules."""
-import glob
+import functools
 import os
 import re
 
@@ -31,7 +31,9 @@ FOLDERS = ("libgcc", "libgcc/config/i386", "gcc", "gcc/config", "gcc/config/i386
            "libiberty")
 TRIPLETS = ("x86_64-w64-mingw32", "i686-w64-mingw32")
 # The headers that the builds make or link, beside those that the target's rules name, and the
-# files of the tree that each is or includes. The threads are POSIX's, as the -posix compilers
+# files of the tree that each is or includes: the compiler's own headers as it installs them too
+# (fixincludes' limits.h, gmm_malloc.h as mm_malloc.h, libstdc++'s <stdlib.h> and <math.h>
+# for C++, a file too many for C). The threads are POSIX's, as the -posix compilers
 # are built; libstdc++'s configure.host takes a header of config/cpu/i486 where it has one,
 # else config/cpu/generic's.
 MADE = {
@@ -39,6 +41,11 @@ MADE = {
     "bits/gthr.h": ("libgcc/gthr.h",),
     "bits/gthr-default.h": ("libgcc/gthr-posix.h",),
     "bits/c++config.h": ("libstdc++-v3/include/bits/c++config",),
+    "limits.h": ("gcc/glimits.h", "gcc/limitx.h", "gcc/limity.h"),
+    "syslimits.h": ("gcc/gsyslimits.h",),
+    "mm_malloc.h": ("gcc/config/i386/gmm_malloc.h",),
+    "stdlib.h": ("libstdc++-v3/include/c_compatibility/stdlib.h",),
+    "math.h": ("libstdc++-v3/include/c_compatibility/math.h",),
     "bits/os_defines.h": ("libstdc++-v3/config/os/mingw32-w64/os_defines.h",),
     "bits/cpu_defines.h": ("libstdc++-v3/config/cpu/i486/cpu_defines.h", "libstdc++-v3/config/cpu/generic/cpu_defines.h"),
     "bits/atomic_word.h": ("libstdc++-v3/config/cpu/i486/atomic_word.h", "libstdc++-v3/config/cpu/generic/atomic_word.h"),
@@ -131,21 +138,26 @@ def made(tree, triplets=TRIPLETS):
     return headers
 
 
-def resolve(tree, including, kind, name, created=(), headers=None):
+def resolve(tree, including, kind, name, created=(), headers=None, system=()):
     """The files of the tree (or made by a patch: created) that one include line may name;
-    headers: those that the build makes (made())."""
+    headers: those that the build makes (made()). An angle include names also the file of the
+    system folders (the C library's, by absolute path), which #include_next reaches from GCC's,
+    and which may include GCC's headers again."""
     places = ([os.path.dirname(including)] if kind == '"' else []) + list(FOLDERS)
+    found = [os.path.join(folder, name) for folder in system if os.path.isfile(os.path.join(folder, name))][:1]
+    if kind == '"' and including.startswith("/"):
+        return [p for p in [os.path.join(os.path.dirname(including), name)] if os.path.isfile(p)] or found
     if name.startswith("bits/"):
         # libsupc++'s headers are installed in bits/.
         hit = _found(tree, "libstdc++-v3/libsupc++", name[len("bits/"):], created)
         if hit:
-            return [hit]
+            return [hit] + found
     for place in places:
         hit = _found(tree, place, name, created)
         if hit:
-            return [hit]
+            return [hit] + found
     headers = made(tree) if headers is None else headers
-    return [f for f in headers.get(name, ()) if os.path.isfile(os.path.join(tree, f)) or f in created]
+    return [f for f in headers.get(name, ()) if os.path.isfile(os.path.join(tree, f)) or f in created] + found
 
 
 def macros(tree, source, defines=()):
@@ -159,6 +171,7 @@ def macros(tree, source, defines=()):
     return defined, undefined
 
 
+@functools.lru_cache(maxsize=None)
 def _text(tree, path):
     try:
         with open(os.path.join(tree, path), encoding="utf-8", errors="replace") as f:
@@ -167,10 +180,11 @@ def _text(tree, path):
         return ""
 
 
-def closure(tree, sources, added=None, created=(), triplets=TRIPLETS, defines=()):
-    """Every file that the sources include, however deep, the sources too, for the builds of the
-    triplets, each source compiled with the -D names defines. added: for a file, the include
-    lines that Debian's patches add to it; created: the files that they add."""
+def closure(tree, sources, added=None, created=(), triplets=TRIPLETS, defines=(), system=()):
+    """Every file of the tree that the sources include, however deep, the sources too, for the
+    builds of the triplets, each source compiled with the -D names defines; through the headers
+    of the system folders too, which are not listed. added: for a file, the include lines that
+    Debian's patches add to it; created: the files that they add."""
     added, headers = added or {}, made(tree, triplets)
     seen = set()
     for source in sources:
@@ -182,6 +196,6 @@ def closure(tree, sources, added=None, created=(), triplets=TRIPLETS, defines=()
                 continue
             done.add(path)
             for kind, name in includes(_text(tree, path), defined, undefined) + added.get(path, []):
-                todo += resolve(tree, path, kind, name, created, headers)
-        seen |= done
+                todo += resolve(tree, path, kind, name, created, headers, system)
+        seen |= {path for path in done if not path.startswith("/")}
     return sorted(seen)

@@ -572,10 +572,11 @@ class IncludedFiles(unittest.TestCase):
 
 
 
-class MadeHeaders(unittest.TestCase):
+class IncludeClosure(unittest.TestCase):
     """A header that GCC's build makes stands for the files that the target's case of
-    config.gcc names, those of every branch that the build may take, and no other arm's; and a
-    group that the build surely skips brings in none of its includes."""
+    config.gcc names, those of every branch that the build may take, and no other arm's; a
+    group that the build surely skips brings in none of its includes; and GCC's headers that the
+    C library's include are found through them."""
 
     CONFIG_GCC = """tm_file=${cpu_type}/${cpu_type}.h
 case ${target} in
@@ -638,6 +639,28 @@ esac
         for defined, undefined, names in cases:
             with self.subTest(defined=defined, undefined=undefined):
                 self.assertEqual([n for _, n in gcc_includes.includes(text, defined, undefined)], names)
+
+
+    def test_the_c_library_s_headers_lead_back_to_gcc_s(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tree, system = os.path.join(folder, "tree"), os.path.join(folder, "system")
+            texts = {"tree/libstdc++-v3/libsupc++/eh.cc": "#include <cstdlib>\n#include <float.h>\n",
+                     "tree/libstdc++-v3/include/c_global/cstdlib": "#include_next <stdlib.h>\n",
+                     "tree/libstdc++-v3/include/c_compatibility/stdlib.h": "",
+                     "tree/gcc/ginclude/float.h": "#include_next <float.h>\n",
+                     "tree/gcc/config/i386/x86intrin.h": "", "tree/gcc/config/i386/gmm_malloc.h": "",
+                     "system/stdlib.h": '#include "sub/malloc.h"\n', "system/sub/malloc.h": '#include "mm.h"\n',
+                     "system/sub/mm.h": "#include <mm_malloc.h>\n",
+                     "system/float.h": "#include <intrin.h>\n", "system/intrin.h": "#include <x86intrin.h>\n",
+                     "tree/gcc/config.gcc": "", "tree/gcc/configure.ac": "", "tree/libgcc/config.host": ""}
+            for name, text in texts.items():
+                os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write(text)
+            self.assertEqual(gcc_includes.closure(tree, ["libstdc++-v3/libsupc++/eh.cc"], system=(system,)),
+                             ["gcc/config/i386/gmm_malloc.h", "gcc/config/i386/x86intrin.h", "gcc/ginclude/float.h",
+                              "libstdc++-v3/include/c_compatibility/stdlib.h", "libstdc++-v3/include/c_global/cstdlib",
+                              "libstdc++-v3/libsupc++/eh.cc"])
 
 
 def main():
