@@ -29,6 +29,10 @@ FOLDERS = ("libgcc", "libgcc/config/i386", "gcc", "gcc/config", "gcc/config/i386
            "libstdc++-v3/libsupc++", "libstdc++-v3/include", "libstdc++-v3/include/std",
            "libstdc++-v3/include/c_global", "libstdc++-v3/config/os/mingw32-w64", "libstdc++-v3/config/cpu/generic",
            "libiberty")
+# libstdc++'s C++ sources are compiled without the top folder's include/ and libiberty/ (its
+# TOPLEVEL_INCLUDES names libgcc/ alone): there an include that the C library's headers make,
+# such as <getopt.h>, is the C library's own.
+CXX_LEFT_OUT = ("include", "libiberty")
 TRIPLETS = ("x86_64-w64-mingw32", "i686-w64-mingw32")
 # The headers that the builds make or link, beside those that the target's rules name, and the
 # files of the tree that each is or includes: the compiler's own headers as it installs them too
@@ -138,12 +142,12 @@ def made(tree, triplets=TRIPLETS):
     return headers
 
 
-def resolve(tree, including, kind, name, created=(), headers=None, system=()):
+def resolve(tree, including, kind, name, created=(), headers=None, system=(), folders=FOLDERS):
     """The files of the tree (or made by a patch: created) that one include line may name;
     headers: those that the build makes (made()). An angle include names also the file of the
     system folders (the C library's, by absolute path), which #include_next reaches from GCC's,
     and which may include GCC's headers again."""
-    places = ([os.path.dirname(including)] if kind == '"' else []) + list(FOLDERS)
+    places = ([os.path.dirname(including)] if kind == '"' else []) + list(folders)
     found = [os.path.join(folder, name) for folder in system if os.path.isfile(os.path.join(folder, name))][:1]
     if kind == '"' and including.startswith("/"):
         return [p for p in [os.path.join(os.path.dirname(including), name)] if os.path.isfile(p)] or found
@@ -189,6 +193,7 @@ def closure(tree, sources, added=None, created=(), triplets=TRIPLETS, defines=()
     seen = set()
     for source in sources:
         defined, undefined = macros(tree, source, defines)
+        folders = [f for f in FOLDERS if not (source.endswith(".cc") and f in CXX_LEFT_OUT)]
         done, todo = set(), [source]
         while todo:
             path = todo.pop()
@@ -196,6 +201,6 @@ def closure(tree, sources, added=None, created=(), triplets=TRIPLETS, defines=()
                 continue
             done.add(path)
             for kind, name in includes(_text(tree, path), defined, undefined) + added.get(path, []):
-                todo += resolve(tree, path, kind, name, created, headers, system)
+                todo += resolve(tree, path, kind, name, created, headers, system, folders)
         seen |= {path for path in done if not path.startswith("/")}
     return sorted(seen)
