@@ -11,16 +11,14 @@ import os
 import re
 import sys
 
-# What each made header includes: its list of files in the script that names it, where they lie.
-TM = ("gcc/config.gcc", "tm_file", "gcc/config")
-XM = ("gcc/config.gcc", "xm_file", "gcc/config")
-LIBGCC_TM = ("libgcc/config.host", "tm_file", "libgcc/config")
-MD_UNWIND = ("libgcc/config.host", "md_unwind_header", "libgcc/config")
-# gcc/configure.ac adds to tm_file and xm_file after config.gcc: each of its lines that adds is taken.
-CONFIGURE = "gcc/configure.ac"
+# The scripts that name the made headers' files: config.gcc's are in gcc/config, config.host's
+# in libgcc/config. gcc/configure.ac adds to tm_file after config.gcc: each of its lines that
+# adds is taken.
+CONFIG_GCC, CONFIG_HOST, CONFIGURE = "gcc/config.gcc", "libgcc/config.host", "gcc/configure.ac"
 ASSIGNMENT = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*)=(.*)$")
 EXPANSION = re.compile(r"\$\{([A-Za-z_][A-Za-z0-9_]*)\}|\$([A-Za-z_][A-Za-z0-9_]*)")
 CASE = re.compile(r"^case\s+(.+?)\s+in$")
+FOR = re.compile(r"^for\s+([A-Za-z_][A-Za-z0-9_]*)\s+in\s+(.*)$")
 WORD = re.compile(r'^"?\$\{?([A-Za-z_][A-Za-z0-9_]*)\}?"?$')
 
 
@@ -51,11 +49,22 @@ class _Block:
         self.read, self.sure = not case, False
 
 
-def assigned(text, words, names):
-    """The words that the script may give each of names, for the values of words (a case on
-    one of them takes only its arm that matches). An assignment that may not run adds its words
-    to those that the variable had; one that surely runs replaces them."""
+def assigned(text, words, names, path="the script"):
+    """The words that the script (path) may give each of names, for the values of words (a case
+    on one of them takes only its arm that matches). An assignment that may not run adds its
+    words to those that the variable had; one that surely runs replaces them. A loop's variable
+    may have each of its words."""
     variables, stack = {}, []
+
+    def close(kind):
+        if not stack or stack[-1].case != (kind == "esac"):
+            sys.exit(f"gcc_config: {path} has an {kind} that closes no block open before it, as this reading sees them")
+        stack.pop()
+
+    def assign(name, new):
+        old = [] if all(block.sure for block in stack) else variables.get(name, [])
+        variables[name] = old + [w for w in new if w not in old]
+
     for statement in _statements(text):
         case = CASE.match(statement)
         if case:
@@ -65,7 +74,7 @@ def assigned(text, words, names):
         top = stack[-1] if stack else None
         if top and top.case and top.pattern_next:
             if statement.split()[0] == "esac":
-                stack.pop()
+                close("esac")
                 continue
             # An arm's pattern, and perhaps its first statement after the parenthesis.
             pattern, _, statement = statement.partition(")")
@@ -83,22 +92,25 @@ def assigned(text, words, names):
         if statement == ";;" or first == "esac":
             if top and top.case:
                 top.pattern_next = True
-                if first == "esac":
-                    stack.pop()
+            if first == "esac":
+                close("esac")
             continue
         if first in ("if", "while", "until", "for"):
             stack.append(_Block())
+            loop = FOR.match(statement)
+            if loop and all(block.read for block in stack):
+                assign(loop[1], _expand(loop[2], variables))
             continue
         if first in ("fi", "done"):
-            stack.pop()
+            close(first)
             continue
         if first in ("then", "else", "elif", "do"):
             statement = "" if first == "elif" else statement[len(first):].strip()
         found = ASSIGNMENT.match(statement)
         if found and all(block.read for block in stack):
-            new = _expand(found[2], variables)
-            old = [] if all(block.sure for block in stack) else variables.get(found[1], [])
-            variables[found[1]] = old + [w for w in new if w not in old]
+            assign(found[1], _expand(found[2], variables))
+    if stack:
+        sys.exit(f"gcc_config: {path} ends with a case, if or loop open, as this reading sees them")
     return {name: variables.get(name, []) for name in names}
 
 
@@ -123,9 +135,10 @@ def made(tree, triplet):
     """For each header that GCC's build makes for the triplet, the files of the tree that it may
     be or include. tm.h also includes options.h, insn-constants.h, insn-modes.h and insn-flags.h,
     which the build makes from its option and machine description files: no header of the tree."""
-    gcc = assigned(_read(tree, TM[0]), {"target": triplet}, ("tm_file", "xm_file"))
+    gcc = assigned(_read(tree, CONFIG_GCC), {"target": triplet}, ("tm_file", "xm_file"), CONFIG_GCC)
     configure = _read(tree, CONFIGURE)
-    host = assigned(_read(tree, LIBGCC_TM[0]), {"host": triplet}, ("tm_file", "md_unwind_header", "unwind_header"))
+    host = assigned(_read(tree, CONFIG_HOST), {"host": triplet}, ("tm_file", "md_unwind_header", "unwind_header"),
+                    CONFIG_HOST)
 
     def files(names, folder):
         # gcc/configure.ac takes defaults.h, and a name that starts with ./, from gcc/ itself.
@@ -133,9 +146,9 @@ def made(tree, triplet):
                 for n in names if n not in ("auto-host.h", "ansidecl.h")]
 
     return {
-        "tm.h": files(gcc["tm_file"] + _adds(configure, "tm_file"), TM[2]),
-        "tconfig.h": ["include/ansidecl.h"] + files(gcc["xm_file"], XM[2]),
-        "libgcc_tm.h": files(host["tm_file"], LIBGCC_TM[2]),
-        "md-unwind-support.h": files(host["md_unwind_header"], MD_UNWIND[2]),
+        "tm.h": files(gcc["tm_file"] + _adds(configure, "tm_file"), "gcc/config"),
+        "tconfig.h": ["include/ansidecl.h"] + files(gcc["xm_file"], "gcc/config"),
+        "libgcc_tm.h": files(host["tm_file"], "libgcc/config"),
+        "md-unwind-support.h": files(host["md_unwind_header"], "libgcc/config"),
         "unwind.h": [os.path.join("libgcc", n) for n in host["unwind_header"]],
     }

@@ -1,21 +1,26 @@
 # SPDX-FileCopyrightText: 2026 the Veltrane developers
 # SPDX-License-Identifier: MIT
 """The files of the GCC tree whose text may reach a GCC member: its source, and every file that
-this one includes, however deep, by following the include lines. GCC's members carry no debug
-information that would name them, and libgcc's sources cannot be preprocessed outside GCC's
-build (tm.h and tconfig.h are made by it). So the closure follows the include lines itself. It
-leaves out only a group of lines that the compile surely skips: one under a condition on a
-macro that the build surely defines or leaves undefined (USED_FOR_TARGET, which tconfig.h
-defines before libgcc's sources include anything else; IN_LIBGCC2 there; GENERATOR_FILE,
-defined only in the compiler's own generators; __cplusplus in a C source; a libgcc2.c member's
-L_ name, and every other L_ name); every other
-condition takes all of its groups. A header that the build makes stands for the files that the
-target's rules have it include (gcc_config.py): a file too many, never one too few.
+this one includes, however deep. GCC's members carry no debug information that would name them,
+so the closure follows the include lines, as the member's compile would search for them.
 
-libstdc++'s sources are not preprocessed either, though the installed cross compiler could: the
-headers that it names are installed copies, several of them made or renamed (c++config.h,
-gthr-default.h from gthr-posix.h, unwind.h from unwind-generic.h, the target's os_defines.h), so
-its list maps back to the tree only through a second copy of the install rules."""
+- libgcc's sources cannot be preprocessed outside GCC's build, which makes tm.h and tconfig.h.
+  A header that the build makes stands for the files that the target's rules have it include
+  (gcc_config.py).
+- libstdc++'s could be, by the installed cross compiler, but the files that it names are
+  installed copies, many made or renamed (c++config.h, gthr-default.h from gthr-posix.h,
+  unwind.h from unwind-generic.h, mm_malloc.h from gmm_malloc.h, limits.h from three files):
+  its list maps back to the tree only through a second copy of the install rules. So these are
+  followed by their include lines too, by the same rules.
+- An angle include is followed into the C library's headers too (system), since they include
+  GCC's own again: <intrin.h> its x86intrin.h. Those headers are not listed.
+- A group of lines is left out only where the compile surely skips it: under a condition on
+  macros that the build surely defines or leaves undefined. USED_FOR_TARGET is defined by
+  tconfig.h, which libgcc's sources include first, and IN_LIBGCC2 there; GENERATOR_FILE only in
+  the compiler's own generators; __cplusplus in no C source; a libgcc2.c member has its L_ name
+  and no other. Any other condition takes all of its groups.
+
+So the list may hold a file too many, never one too few."""
 import functools
 import os
 import re
@@ -51,18 +56,16 @@ MADE = {
     "stdlib.h": ("libstdc++-v3/include/c_compatibility/stdlib.h",),
     "math.h": ("libstdc++-v3/include/c_compatibility/math.h",),
     "bits/os_defines.h": ("libstdc++-v3/config/os/mingw32-w64/os_defines.h",),
-    "bits/cpu_defines.h": ("libstdc++-v3/config/cpu/i486/cpu_defines.h", "libstdc++-v3/config/cpu/generic/cpu_defines.h"),
-    "bits/atomic_word.h": ("libstdc++-v3/config/cpu/i486/atomic_word.h", "libstdc++-v3/config/cpu/generic/atomic_word.h"),
-    "bits/cxxabi_tweaks.h": ("libstdc++-v3/config/cpu/i486/cxxabi_tweaks.h",
-                             "libstdc++-v3/config/cpu/generic/cxxabi_tweaks.h"),
+    **{f"bits/{name}": tuple(f"libstdc++-v3/config/cpu/{cpu}/{name}" for cpu in ("i486", "generic"))
+       for name in ("cpu_defines.h", "atomic_word.h", "cxxabi_tweaks.h")},
 }
 # The macros that a libgcc source surely has defined (its compile's -DIN_LIBGCC2, or its own
 # line for crtbegin and crtend), and that every build surely lacks.
 LIBGCC_DEFINED = ("USED_FOR_TARGET", "IN_LIBGCC2")
 UNDEFINED = ("GENERATOR_FILE",)
 # The parts of the GCC tree that the closure reads: folders, and patterns of files.
-PARTS = ("libgcc", "include", "libiberty", "gcc/ginclude", "gcc/config/i386", "gcc/config/mingw", "libstdc++-v3/include",
-         "gcc/*.h", "gcc/*.def", "gcc/config/*.h", gcc_config.TM[0], gcc_config.CONFIGURE)
+PARTS = ("libgcc", "include", "libiberty", "gcc/ginclude", "gcc/config/i386", "gcc/config/mingw",
+         "libstdc++-v3/include", "gcc/*.h", "gcc/*.def", "gcc/config/*.h", gcc_config.CONFIG_GCC, gcc_config.CONFIGURE)
 DEFINED_TERM = re.compile(r"\bdefined\s*(?:\(\s*([A-Za-z_]\w*)\s*\)|([A-Za-z_]\w*))")
 
 
@@ -87,7 +90,8 @@ def _condition(expression, defined, undefined):
     for values in range(2 ** len(terms)):
         names = {t: bool(values >> i & 1) for i, t in enumerate(terms)}
         try:
-            results.add(bool(eval(python, {"__builtins__": {}}, names)))  # only names, not and or
+            # python holds nothing but True, False, the u names, not, and, or and parentheses.
+            results.add(bool(eval(python, {"__builtins__": {}}, names)))
         except SyntaxError:
             return None
     return results.pop() if len(results) == 1 else None

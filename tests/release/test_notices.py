@@ -539,7 +539,7 @@ class IncludedFiles(unittest.TestCase):
         files = {"libgcc/emutls.c": LISTED.replace('#include "tconfig.h"', '#include "tm.h"\n#include "gthr.h"'),
                  "libgcc/gthr.h": '#include <ansidecl.h>\n', "include/ansidecl.h": LISTED,
                  "gcc/config/i386/mingw32.h": LISTED, "libgcc/unused.h": LISTED,
-                 "gcc/config.gcc": "case ${target} in\n*-*-mingw*)\n\ttm_file=\"${tm_file} i386/mingw32.h\"\n\t;;\nesac\n",
+                 "gcc/config.gcc": 'case ${target} in\n*-*-mingw*)\n\ttm_file="${tm_file} i386/mingw32.h"\n\t;;\nesac\n',
                  "gcc/configure.ac": "", "libgcc/config.host": ""}
         cases = [  # (what, the patched file and its new text, the file that fails)
             ("the grant of a header that an included header includes",
