@@ -23,17 +23,35 @@ WORD = re.compile(r'^"?\$\{?([A-Za-z_][A-Za-z0-9_]*)\}?"?$')
 
 
 def _statements(text):
-    """The script's statements, in order: its lines joined where they end in a backslash,
-    without comments, split at ; and after a case arm's pattern."""
-    text = re.sub(r"\\\n", " ", text)
-    for line in text.splitlines():
-        line = re.sub(r"(^|\s)#.*$", "", line).strip()
-        for part in re.split(r"(;;|;)", line):
-            part = part.strip()
-            if part == ";;":
+    """The script's statements, in order, without comments: a line ends one, but for a newline
+    after a backslash or within quotes, and so do ; and ;; outside quotes."""
+    statement, quote, i = "", None, 0
+    while i < len(text):
+        char = text[i]
+        if char == "\\" and quote != "'" and i + 1 < len(text):
+            statement += " " if text[i + 1] == "\n" else text[i:i + 2]
+            i += 2
+            continue
+        if quote:
+            quote = None if char == quote else quote
+            statement += " " if char == "\n" else char
+        elif char in "\"'":
+            quote, statement = char, statement + char
+        elif char == "#" and (not statement or statement[-1].isspace()):
+            while i + 1 < len(text) and text[i + 1] != "\n":
+                i += 1
+        elif char in ";\n":
+            if statement.strip():
+                yield statement.strip()
+            if text.startswith(";;", i):
                 yield ";;"
-            elif part and part != ";":
-                yield part
+                i += 1
+            statement = ""
+        else:
+            statement += char
+        i += 1
+    if statement.strip():
+        yield statement.strip()
 
 
 def _expand(value, variables):

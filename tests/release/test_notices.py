@@ -588,6 +588,8 @@ case ${target} in
 i[34567]86-*-mingw* | \\
   x86_64-*-mingw*)
 \ttm_file="${tm_file} i386/cygming.h"
+\textra_headers="cpuid.h
+\t\tesac fi.h"; echo "a # b; c"
 \tif test x$enable_threads = xposix ; then
 \t\ttm_file="${tm_file} i386/mingw-pthread.h"
 \tfi
