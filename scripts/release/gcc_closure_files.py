@@ -10,6 +10,7 @@ import functools
 import os
 import re
 import subprocess
+import sys
 
 import gcc_includes
 import member_sources
@@ -32,8 +33,12 @@ def defines(member, source):
 def system_folders(arch):
     """The folders that the installed C++ cross compiler of arch searches for angle includes,
     but for its own (those of GCC's tree, which the closure finds in the tree)."""
-    search = subprocess.run([f"{member_sources.TRIPLETS[arch]}-g++-posix", "-E", "-Wp,-v", "-x", "c++", os.devnull],
-                            check=True, capture_output=True, text=True).stderr
+    compiler = f"{member_sources.TRIPLETS[arch]}-g++-posix"
+    try:
+        search = subprocess.run([compiler, "-E", "-Wp,-v", "-x", "c++", os.devnull],
+                                check=True, capture_output=True, text=True).stderr
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.exit(f"gcc_closure_files: {compiler} could not tell the folders that it searches: {error}")
     listed = search.partition("#include <...> search starts here:")[2].partition("End of search list.")[0]
     return tuple(os.path.realpath(line.strip()) for line in listed.splitlines()
                  if line.strip() and "/lib/gcc/" not in os.path.realpath(line.strip()))
