@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 
+import gcc_closure_files
 import gcc_includes
 import notice_forms
 
@@ -130,7 +131,10 @@ def fetch_gcc(apt, paths):
     folder = os.path.join(WORK, f"{package}_{version}")
     tree = os.path.join(folder, "tree")
     src = f"./usr/src/{found[1]}/"
-    if not all(os.path.exists(os.path.join(tree, p)) for p in paths if not re.search(r"[*?[]", p)):
+    # The tree is unpacked again only for other paths: one that the tarball lacks is no reason.
+    stamp = tree + ".paths"
+    unpacked = os.path.isdir(tree) and os.path.exists(stamp) and open(stamp, encoding="utf-8").read() == "\n".join(paths)
+    if not unpacked:
         os.makedirs(folder, exist_ok=True)
         subprocess.run([*apt, "download", f"{package}={version}"], cwd=folder, check=True)
         debs = glob.glob(os.path.join(folder, package + "_*.deb"))
@@ -159,6 +163,8 @@ def fetch_gcc(apt, paths):
             sys.exit(f"notices-table: tar could not unpack {tarball[0]}: {' '.join(errors) or untar.returncode}")
         shutil.rmtree(tree, ignore_errors=True)
         os.replace(part, tree)
+        with open(stamp, "w", encoding="utf-8") as f:
+            f.write("\n".join(paths))
         os.remove(os.path.join(folder, tarball[0]))
         os.remove(deb)
     say(f"checking against {package} {version}, with Debian's patches")
@@ -257,10 +263,10 @@ def patched_path(name):
     return re.sub(r"^[ab]/", "", re.sub(r"^(?:[^/]+/)?src/", "", name))
 
 
-def included_files(patches, tree, sources):
-    """Every file of the GCC tree whose text may reach a member built from the sources, by the
-    include lines of the files and those that Debian's patches add, and the files that the
-    patches create."""
+def included_files(patches, tree, members):
+    """Every file of the GCC tree whose text may reach the members, each (arch, member, its
+    source), by the include lines of the files and those that Debian's patches add, and the
+    files that the patches create."""
     added, created = {}, set()
     for patch in sorted(glob.glob(os.path.join(patches, "*"))):
         for name, _, is_added, _, text in hunks(patch):
@@ -269,6 +275,8 @@ def included_files(patches, tree, sources):
                 created.add(path)
             if is_added:
                 added.setdefault(path, []).extend(gcc_includes.includes(text))
-    return gcc_includes.closure(tree, sources, added, created), created
+    files = {f for arch, member, source in members
+             for f in gcc_closure_files.files(tree, arch, member, source, added, created)}
+    return sorted(files), created
 
 

@@ -36,6 +36,8 @@ sys.path.append(os.path.dirname(os.path.abspath(__file__)))
 import release_build
 
 sys.path.append(os.path.join(release_build.SOURCE, "scripts", "release"))
+import gcc_config  # noqa: E402
+import gcc_includes  # noqa: E402
 import linked_members  # noqa: E402
 import third_party_notices  # noqa: E402
 
@@ -736,14 +738,16 @@ class LibgccMembers(unittest.TestCase):
 class IncludedFiles(unittest.TestCase):
     """Debian's patches may change the notice or grant of no file that a GCC member's source
     includes, however deep, and may add no file with a notice that one of its include lines,
-    or one that they add, reaches. A header that the build makes stands for every file that it
-    may include."""
+    or one that they add, reaches. A header that the build makes stands for the files that the
+    target's rules have it include."""
 
     def test_a_patch_of_an_included_file_fails_by_its_lines(self):
         import toolchain_sources
         files = {"libgcc/emutls.c": LISTED.replace('#include "tconfig.h"', '#include "tm.h"\n#include "gthr.h"'),
                  "libgcc/gthr.h": '#include <ansidecl.h>\n', "include/ansidecl.h": LISTED,
-                 "gcc/config/i386/mingw32.h": LISTED, "libgcc/unused.h": LISTED}
+                 "gcc/config/i386/mingw32.h": LISTED, "libgcc/unused.h": LISTED,
+                 "gcc/config.gcc": 'case ${target} in\n*-*-mingw*)\n\ttm_file="${tm_file} i386/mingw32.h"\n\t;;\nesac\n',
+                 "gcc/configure.ac": "", "libgcc/config.host": ""}
         cases = [  # (what, the patched file and its new text, the file that fails)
             ("the grant of a header that an included header includes",
              ("include/ansidecl.h", LISTED.replace("Under Section 7", "Under no section")), "include/ansidecl.h"),
@@ -769,9 +773,103 @@ class IncludedFiles(unittest.TestCase):
                               "+/* Copyright (C) 2023 Example Ltd.  Not for sale.  */\n"]
                 with open(os.path.join(patches, "terms.diff"), "w") as f:
                     f.writelines(patch)
-                included, created = toolchain_sources.included_files(patches, tree, ["libgcc/emutls.c"])
+                included, created = toolchain_sources.included_files(patches, tree, [("x64", "emutls.o", "libgcc/emutls.c")])
                 patched = toolchain_sources.patched_notices(patches, tree, included, created)
                 self.assertEqual([p for p in included if patched.get(p)], [failing] if failing else [], patched)
+
+
+
+class IncludeClosure(unittest.TestCase):
+    """A header that GCC's build makes stands for the files that the target's case of
+    config.gcc names, those of every branch that the build may take, and no other arm's; a
+    group that the build surely skips brings in none of its includes; and GCC's headers that the
+    C library's include are found through them."""
+
+    CONFIG_GCC = """tm_file=${cpu_type}/${cpu_type}.h
+case ${target} in
+x86_64-*-*) # a comment ) ;;
+\ttm_file="i386/biarch64.h ${tm_file}"
+\t;;
+esac
+case ${target} in
+i[34567]86-*-mingw* | \\
+  x86_64-*-mingw*)
+\ttm_file="${tm_file} i386/cygming.h"
+\textra_headers="cpuid.h
+\t\tesac fi.h"; echo "a # b; c"
+\tif test x$enable_threads = xposix ; then
+\t\ttm_file="${tm_file} i386/mingw-pthread.h"
+\tfi
+\tcase ${with_cpu} in
+\t"") ;;
+\t*) tm_file="${tm_file} i386/cpu.h" ;;
+\tesac
+\t;;
+*-*-*)
+\ttm_file="${tm_file} elfos.h"
+\t;;
+esac
+"""
+
+    def test_the_target_s_rules_name_its_files(self):
+        cases = [  # (target, the files of tm.h)
+            ("x86_64-w64-mingw32", ["gcc/config/i386/biarch64.h", "gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
+                                    "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"]),
+            ("i686-w64-mingw32", ["gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
+                                  "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"]),
+        ]
+        for target, files in cases:
+            with self.subTest(target), tempfile.TemporaryDirectory() as tree:
+                texts = {"gcc/config.gcc": "cpu_type=i386\n" + self.CONFIG_GCC,
+                         "gcc/configure.ac": 'tm_file="${tm_file} defaults.h"\n', "libgcc/config.host": ""}
+                for name, text in texts.items():
+                    os.makedirs(os.path.join(tree, os.path.dirname(name)), exist_ok=True)
+                    with open(os.path.join(tree, name), "w") as f:
+                        f.write(text)
+                self.assertEqual(gcc_config.made(tree, target)["tm.h"], files)
+
+    def test_a_group_that_the_build_skips_includes_nothing(self):
+        text = """#ifndef USED_FOR_TARGET
+#include "internal.h"
+#elif defined (L_udivdi3) && !defined GENERATOR_FILE
+#include "udiv.h"
+#else
+#include "other.h"
+#endif
+#if defined (L_other) || HAVE_X
+#include "maybe.h"
+#endif
+"""
+        cases = [  # (defined, undefined, the names included)
+            ((), (), ["internal.h", "udiv.h", "other.h", "maybe.h"]),
+            (("USED_FOR_TARGET", "L_udivdi3"), ("GENERATOR_FILE", "L_other"), ["udiv.h", "maybe.h"]),
+            (("USED_FOR_TARGET",), ("L_udivdi3",), ["other.h", "maybe.h"]),
+        ]
+        for defined, undefined, names in cases:
+            with self.subTest(defined=defined, undefined=undefined):
+                self.assertEqual([n for _, n in gcc_includes.includes(text, defined, undefined)], names)
+
+
+    def test_the_c_library_s_headers_lead_back_to_gcc_s(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tree, system = os.path.join(folder, "tree"), os.path.join(folder, "system")
+            texts = {"tree/libstdc++-v3/libsupc++/eh.cc": "#include <cstdlib>\n#include <float.h>\n",
+                     "tree/libstdc++-v3/include/c_global/cstdlib": "#include_next <stdlib.h>\n",
+                     "tree/libstdc++-v3/include/c_compatibility/stdlib.h": "",
+                     "tree/gcc/ginclude/float.h": "#include_next <float.h>\n",
+                     "tree/gcc/config/i386/x86intrin.h": "", "tree/gcc/config/i386/gmm_malloc.h": "",
+                     "system/stdlib.h": '#include "sub/malloc.h"\n', "system/sub/malloc.h": '#include "mm.h"\n',
+                     "system/sub/mm.h": "#include <mm_malloc.h>\n",
+                     "system/float.h": "#include <intrin.h>\n", "system/intrin.h": "#include <x86intrin.h>\n",
+                     "tree/gcc/config.gcc": "", "tree/gcc/configure.ac": "", "tree/libgcc/config.host": ""}
+            for name, text in texts.items():
+                os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write(text)
+            self.assertEqual(gcc_includes.closure(tree, ["libstdc++-v3/libsupc++/eh.cc"], system=(system,)),
+                             ["gcc/config/i386/gmm_malloc.h", "gcc/config/i386/x86intrin.h", "gcc/ginclude/float.h",
+                              "libstdc++-v3/include/c_compatibility/stdlib.h", "libstdc++-v3/include/c_global/cstdlib",
+                              "libstdc++-v3/libsupc++/eh.cc"])
 
 
 def main():
