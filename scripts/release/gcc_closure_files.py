@@ -50,16 +50,3 @@ def files(tree, arch, member, source, added=None, created=()):
     return gcc_includes.closure(tree, [source], added, created, (member_sources.TRIPLETS[arch],),
                                 defines(member, source), system_folders(arch))
 
-
-def members(tree, rows, added=None, created=()):
-    """For each linked GCC member of the rows of release/linked-members.tsv (package gcc), as
-    (arch, library, member, source), its files."""
-    found = {}
-    for row in rows:
-        if row["package"] != "gcc":
-            continue
-        for arch in sorted(row["arch"]):
-            key = (arch, row["library"], row["member"], row["source"])
-            if key not in found:
-                found[key] = files(tree, arch, row["member"], row["source"], added, created)
-    return found

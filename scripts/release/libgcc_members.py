@@ -17,9 +17,9 @@ import subprocess
 
 import libgcc_make
 import libgcc_shell
+import member_sources
 
 LIBGCC = "libgcc"
-TARGETS = {"x64": "x86_64-w64-mingw32", "x86": "i686-w64-mingw32"}
 ADDRESS = {"x64": "64", "x86": "32"}
 LIBRARIES = ("libgcc.a", "libgcc_eh.a")
 PARTS = ("crtbegin.o", "crtend.o")
@@ -30,7 +30,7 @@ SOURCE = re.compile(r"\.(c|S|asm)$")
 def configurations(tree, arch):
     """What config.host may set for the target: a list of its variables, one for each way that
     its tests may go. Debian builds these cross compilers on Linux, so build is not host."""
-    known = {"host": TARGETS[arch], "target": TARGETS[arch], "build": "linux-gnu", "host_address": ADDRESS[arch],
+    known = {"host": member_sources.TRIPLETS[arch], "target": member_sources.TRIPLETS[arch], "build": "linux-gnu", "host_address": ADDRESS[arch],
              "target_thread_file": thread_model(arch)}
     return libgcc_shell.run(os.path.join(tree, LIBGCC, "config.host"), known)
 
@@ -38,7 +38,7 @@ def configurations(tree, arch):
 @functools.lru_cache(maxsize=None)
 def thread_model(arch):
     """The thread model that configure chose for the installed cross compiler (posix), as it says."""
-    said = subprocess.run([f"{TARGETS[arch]}-gcc-posix", "-v"], check=True, capture_output=True, text=True).stderr
+    said = subprocess.run([f"{member_sources.TRIPLETS[arch]}-gcc-posix", "-v"], check=True, capture_output=True, text=True).stderr
     found = re.search(r"^Thread model: (\S+)$", said, re.M)
     return found[1] if found else None
 
@@ -96,7 +96,7 @@ def sources(tree, arch, library, member, installed=None):
     library: the builds that would not have made one of them are left out. So the exception model
     that configure chose shows: Debian's x64 libgcc_eh.a holds unwind-seh.o, which only the seh
     arm of config.host makes, and no sjlj build's unwind-dw2.o is then taken for one of its."""
-    if arch not in TARGETS or library not in LIBRARIES + PARTS:
+    if arch not in member_sources.TRIPLETS or library not in LIBRARIES + PARTS:
         return None
     chosen = [b for b in builds(tree, arch)
               if all(_made(b, name, m) for name, members in (installed or {}).items() for m in members)]

@@ -13,6 +13,7 @@ import re
 
 RELEASE = os.path.join(os.path.dirname(__file__), "..", "..", "release")
 TABLE = os.path.join(RELEASE, "linked-members.tsv")
+COLUMNS = ("debian", "arch", "library", "member", "package", "source", "notice", "license", "read in")
 # The sentences by which a file of the toolchain gives up its copyright, as the notice column
 # quotes them: those that put a file in the public domain, and (in STATEMENTS) Keith Marshall's,
 # which gives up copyright without naming the public domain.
@@ -58,11 +59,19 @@ COPYRIGHT_LINE = re.compile(NOTICE_PREFIX + r"\d{4}")
 
 
 def rows():
-    """The table's rows, as dicts keyed by its header; debian and arch are sets of words."""
+    """The table's rows, as dicts keyed by its header; debian and arch are sets of words. Raises
+    ValueError, naming the line, where the header or a row has other columns than COLUMNS."""
     with open(TABLE, encoding="utf-8", newline="") as f:
-        table = list(csv.DictReader(f, delimiter="\t"))
-    for row in table:
-        row["debian"], row["arch"] = set(row["debian"].split()), set(row["arch"].split())
+        reader = csv.DictReader(f, delimiter="\t")
+        if tuple(reader.fieldnames or ()) != COLUMNS:
+            raise ValueError(f"release/linked-members.tsv, line 1: the columns are not {', '.join(COLUMNS)}")
+        table = []
+        for row in reader:
+            if None in row or None in row.values():
+                raise ValueError(f"release/linked-members.tsv, line {reader.line_num}: its cells are not the"
+                                 f" {len(COLUMNS)} columns")
+            row["debian"], row["arch"] = set(row["debian"].split()), set(row["arch"].split())
+            table.append(row)
     return table
 
 

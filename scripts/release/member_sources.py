@@ -60,7 +60,7 @@ def debug_files(arch, path, members):
             names = {os.path.join(".", n): n for n in members}
         else:
             names = {path: None}
-        dump = subprocess.run([*objdump, *names], cwd=folder, capture_output=True, text=True).stdout
+        dump = subprocess.run([*objdump, *names], cwd=folder, check=True, capture_output=True, text=True).stdout
     # objdump heads each file's part with "NAME:     file format ...".
     parts = re.split(r"^(\S.*):\s+file format .*$", dump, flags=re.M)
     found = {name: [] for name in names.values()}

@@ -147,14 +147,14 @@ def terms(text, package, header):
     if header:
         text = comments(text)
     notice = linked_members.notice(text)
-    flat, _ = folded(text)
+    flat, starts = folded(text)
     names = [name for name, forms in FORMS.items() if any(form and all(p in flat for p in form) for form in forms)]
     if any(part in linked_members.PUBLIC_DOMAIN for part in notice.split(" | ")) and "public domain" not in names:
         names.append("public domain")
     if not names and notice == "none" and package == "mingw-w64":
         names = ["ZPL 2.1"]
     if not names:
-        stray = stray_lines(flat, folded(text)[1], [] if notice == "none" else notice.split(" | "))
+        stray = stray_lines(flat, starts, [] if notice == "none" else notice.split(" | "))
         raise ValueError([f"carries {'no notice' if notice == 'none' else repr(notice)} and no grant of a known"
                           " form", *stray])
     row = {"notice": notice, "license": ", ".join(names)}

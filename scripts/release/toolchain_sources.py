@@ -82,8 +82,8 @@ def unpack(tree, digest, command, into_folder):
 
 
 def fetch_mingw(apt):
-    """Unpacks Debian's source package of the installed mingw-w64; returns its folder, how the
-    table's last column names it, and Debian's patches' folder (None for an upstream tarball)."""
+    """Unpacks Debian's source package of the installed mingw-w64, patches applied; returns its
+    folder and how the table's "read in" column names it."""
     version = subprocess.run(["dpkg-query", "-W", "-f=${source:Version}", "mingw-w64-common"],
                              check=True, capture_output=True, text=True).stdout
     source = os.path.join(WORK, "source")
@@ -94,7 +94,12 @@ def fetch_mingw(apt):
     if listed.returncode != 0 or ".dsc'" not in listed.stdout:
         sys.exit(f"notices-table: the archive's index holds no source package mingw-w64 {version}:"
                  f" {listed.stderr.strip()}")
-    subprocess.run([*apt, "source", "--download-only", "mingw-w64=" + version], cwd=source)
+    fetched = subprocess.run([*apt, "source", "--download-only", "mingw-w64=" + version], cwd=source,
+                             stderr=subprocess.PIPE, text=True)
+    # A mirror that lacks what the index lists answers 404, and the upstream tarball is read
+    # instead; any other failure is no reason to read less.
+    if fetched.returncode != 0 and " 404 " not in fetched.stderr:
+        sys.exit(f"notices-table: apt-get source mingw-w64={version} failed: {fetched.stderr.strip()}")
     unpacked = os.path.join(source, "mingw-w64-" + version)
     read_in = "mingw-w64 " + version.split(":")[-1]
     dsc = os.path.join(source, f"mingw-w64_{version.split(':')[-1]}.dsc")
@@ -112,10 +117,10 @@ def fetch_mingw(apt):
         read_in = f"mingw-w64 {upstream} (upstream tarball)"
         unpack(unpacked, sha256(tarball[0]), UNTAR + ["-xf", tarball[0], "-C", unpacked, "--strip-components=1"], True)
         say(f"checking against mingw-w64 {upstream}'s upstream tarball")
-        return unpacked, read_in, None
+        return unpacked, read_in
     unpack(unpacked, wanted[1], ["dpkg-source", "--no-check", "-x", dsc, unpacked], False)
     say(f"checking against mingw-w64 {version}, with Debian's patches")
-    return unpacked, read_in, os.path.join(unpacked, "debian", "patches")
+    return unpacked, read_in
 
 
 def fetch_gcc(apt, paths):

@@ -411,6 +411,24 @@ class UnknownRows(unittest.TestCase):
         self.assertEqual([fault.split(" (")[0] for fault in module.unknown_rows(table)],
                          [f"release/linked-members.tsv, line {n}" for n in (3, 4, 5, 6)])
 
+    def test_a_table_of_other_columns_is_refused_by_its_line(self):
+        header = "\t".join(linked_members.COLUMNS) + "\n"
+        row = "\t".join(["12", "x64", "crt2.o", "-", "mingw-w64", "a.c", "none", "ZPL 2.1", "r"]) + "\n"
+        cases = [("a row", header + row, None), ("a short row", header + row + "12\tx64\n", 3),
+                 ("a long row", header + row.replace("\tr\n", "\tr\tx\n"), 2),
+                 ("another header", header.replace("read in", "read"), 1)]
+        for what, text, line in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "linked-members.tsv")
+                with open(path, "w") as f:
+                    f.write(text)
+                with unittest.mock.patch.object(linked_members, "TABLE", path):
+                    if line is None:
+                        self.assertEqual(len(linked_members.rows()), 1)
+                    else:
+                        with self.assertRaisesRegex(ValueError, f"line {line}:"):
+                            linked_members.rows()
+
 
 class TableMadeAgain(unittest.TestCase):
     """The committed table must be exactly what the command makes: this Debian's rows made anew,
