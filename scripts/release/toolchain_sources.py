@@ -138,7 +138,10 @@ def fetch_gcc(apt, paths):
     src = f"./usr/src/{found[1]}/"
     # The tree is unpacked again only for other paths: one that the tarball lacks is no reason.
     stamp = tree + ".paths"
-    unpacked = os.path.isdir(tree) and os.path.exists(stamp) and open(stamp, encoding="utf-8").read() == "\n".join(paths)
+    unpacked = False
+    if os.path.isdir(tree) and os.path.exists(stamp):
+        with open(stamp, encoding="utf-8") as f:
+            unpacked = f.read() == "\n".join(paths)
     if not unpacked:
         os.makedirs(folder, exist_ok=True)
         subprocess.run([*apt, "download", f"{package}={version}"], cwd=folder, check=True)

@@ -66,8 +66,6 @@ class Notices(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="veltrane-notices-")
         map_path = os.path.join(cls.folder.name, "veltrane.map")
-        # ld writes the map's headings in the caller's language; they are read in English.
-        os.environ["LC_ALL"] = "C"
         cls.program = release_build.build(cls.folder.name, compilers, "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=" + map_path)
         own = os.path.join(cls.folder.name, "out") + os.sep
         with open(map_path, encoding="utf-8", errors="replace") as f:
@@ -895,6 +893,8 @@ def main():
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     exe, compilers, arch = sys.argv[1], tuple(sys.argv[2:5]), {"64": "x64", "32": "x86"}[sys.argv[5]]
+    # The linker's map and the compilers' answers are read in English.
+    os.environ["LC_ALL"] = "C"
     result = unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2, exit=False).result
     if not result.wasSuccessful():
         sys.exit(1)
