@@ -10,8 +10,10 @@ import re
 
 import linked_members
 
+STL = "libstdc++-v3/include/bits/stl_algobase.h"
 # Where each text stands: a tree ("mingw", "gcc" or "compiler-copyright", the installed copyright
-# file of the cross compiler), a file in it, and the first and last words of the text there; or,
+# file of the cross compiler), a file in it, and the first and last words of the text there, the
+# first after other words where given; or,
 # in a Debian copyright file, the name of its License: paragraph. A file that the tree lacks (the
 # debian/ folder of an upstream tarball) is left out.
 WHERE = {
@@ -35,6 +37,20 @@ WHERE = {
                                   "might be covered by the GNU General Public License.")],
     "cp-demangle-link-permission.txt": [("gcc", "libiberty/cp-demangle.c", "In addition to the permissions",
                                          "linked into a combined executable.)")],
+    "GPL-3.0.txt": [("gcc", "COPYING3", "GNU GENERAL PUBLIC LICENSE", "philosophy/why-not-lgpl.html>.")],
+    "GPL-2.0.txt": [("gcc", "COPYING", "GNU GENERAL PUBLIC LICENSE", "Public License instead of this License.")],
+    "longlong-link-permission.txt": [("gcc", "include/longlong.h", "In addition to the permissions",
+                                      "linked into a combine executable.)")],
+    "demangle-link-permission.txt": [("gcc", "include/demangle.h", "In addition to the permissions",
+                                      "linked into a combined executable.)")],
+    "HP-STL.txt": [("gcc", STL, "Permission to use", "without express or implied warranty.")],
+    # The same words again, after Silicon Graphics' copyright line.
+    "SGI-STL.txt": [("gcc", STL, "Permission to use", "without express or implied warranty.",
+                     "Silicon Graphics Computer Systems, Inc.")],
+    "Siek.txt": [("gcc", "libstdc++-v3/include/bits/boost_concept_check.h", "Permission to copy",
+                  "to its suitability for any purpose.")],
+    "LLVM-exception.txt": [("gcc", "libstdc++-v3/include/pstl/LICENSE.txt", "As an exception, if",
+                            "with respect to the Combined Software.")],
 }
 # Where the cross compiler's Debian copyright file is installed.
 COMPILER_COPYRIGHT = "/usr/share/doc/gcc-mingw-w64-base"
@@ -48,10 +64,12 @@ def debian_paragraph(text, name):
     return " ".join(w for line in found[1].splitlines() if line.strip() != "." for w in line.split())
 
 
-def stretch(text, first, last):
-    """The folded text from the first words to the last words after them; None when either is missing."""
+def stretch(text, first, last, after=""):
+    """The folded text from the first words (those after the words given) to the last words after
+    them; None when any is missing."""
     flat = " ".join(filter(None, map(linked_members.uncommented, text.splitlines())))
-    start = flat.find(first)
+    anchor = flat.find(after)
+    start = flat.find(first, anchor) if anchor >= 0 else -1
     end = flat.find(last, start)
     return flat[start:end + len(last)] if start >= 0 and end >= 0 else None
 

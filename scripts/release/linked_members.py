@@ -33,9 +33,10 @@ STATEMENTS = PUBLIC_DOMAIN + (
 # Each license that the license column names: the component that it covers, as the heading of
 # its section of THIRD-PARTY-NOTICES.txt, and its texts in release/licenses/, each quoted there
 # word for word from the component's copyright file or source. A public-domain file's text is
-# its statement, which the notice column quotes. The GPL's own text is not among them: the
-# GCC Runtime Library Exception, and the demangler's permission to link, let a program that
-# links these files be passed on under terms of its own.
+# its statement, which the notice column quotes. Where a file adds a permission to the GPL or
+# the LGPL (the GCC Runtime Library Exception, a permission to link), the permission is its
+# text: it lets a program that links the file be passed on under terms of its own. The GPL's
+# own text stands for the files that add none.
 LICENSES = {
     "public domain": ("The mingw-w64 runtime", ()),
     "ZPL 2.1": ("The mingw-w64 runtime", ("ZPL-2.1.txt",)),
@@ -48,14 +49,33 @@ LICENSES = {
     "GPL 2 or later, with unlimited permission to link": ("The GCC runtime", ("cp-demangle-link-permission.txt",)),
     "GPL 2 or later, with the exception for a header that a program includes":
         ("The mingw-w64 runtime", ("GCC-header-exception.txt",)),
+    # The files that GCC's build of its runtime includes beside the runtime's own: its
+    # description of the target and libiberty's headers, the headers that add a permission to
+    # link, and those of the STL, Boost and LLVM that libstdc++'s headers derive from.
+    "GPL 3 or later": ("The GCC runtime", ("GPL-3.0.txt",)),
+    "GPL 2 or later": ("The GCC runtime", ("GPL-2.0.txt",)),
+    "LGPL 2.1 or later, with unlimited permission to link": ("The GCC runtime", ("longlong-link-permission.txt",)),
+    "LGPL 2 or later, with unlimited permission to link": ("The GCC runtime", ("demangle-link-permission.txt",)),
+    "Hewlett-Packard's STL license": ("The GCC runtime", ("HP-STL.txt",)),
+    "Silicon Graphics' STL license": ("The GCC runtime", ("SGI-STL.txt",)),
+    "Jeremy Siek's license": ("The GCC runtime", ("Siek.txt",)),
+    "Apache 2.0 with the LLVM exception": ("The GCC runtime", ("LLVM-exception.txt",)),
 }
 # The copyright line that a license's text calls "the accompanying copyright notice", where the
 # files that it covers carry none of their own: the runtime's, as Debian's copyright file of
 # mingw-w64 gives it for all files that no other paragraph names.
 ACCOMPANYING = {"ZPL 2.1": "Copyright: 2009-2016 the mingw-w64 project"}
-# A notice line, however it is written: "Copyright 2010", "Copyright (c) 2010", "(C) 2010", "© 2010".
+# A notice line, however it is written: "Copyright 2010", "Copyright (c) 2010", "(C) 2010", "© 2010";
+# or with the holder before the year, "(C) Copyright Jeremy Siek 2000.", where the notice ends
+# with the year's sentence and its license goes on in the same line.
 NOTICE_PREFIX = r"(Copyright\s+(\([cC]\)\s*|©\s*)?|\([cC]\)\s*|©\s*)"
-COPYRIGHT_LINE = re.compile(NOTICE_PREFIX + r"\d{4}")
+HOLDER_FIRST = re.compile(r"\([cC]\) Copyright ([^\d.]+?) (\d{4}(?:[-,] ?\d{4})*)\.")
+# Or with no year at all, for a body of authors: "Copyright The GNU Toolchain Authors."
+AUTHORS = r"Copyright (?:\([cC]\) )?The [A-Z][\w ]+ Authors\.?$"
+COPYRIGHT_LINE = re.compile(NOTICE_PREFIX + r"\d{4}|" + HOLDER_FIRST.pattern + "|" + AUTHORS)
+# A notice line of years alone names its holder on the next line ("Copyright (c) 1994",
+# "Hewlett-Packard Company").
+YEARS_ALONE = re.compile(NOTICE_PREFIX + r"\d{4}[\d,\s-]*")
 
 
 def rows():
@@ -112,9 +132,14 @@ def debian_release():
     return release.get("VERSION_ID") or release.get("VERSION_CODENAME") or None
 
 
+# What a member is compiled or made from: an import library's from its definitions.
+BUILT_FROM = {"mingw-w64": (".c", ".S", ".def", ".def.in"), "gcc": (".c", ".cc", ".S")}
+
+
 def is_header(row):
-    """Whether a row stands for a header that its members include, not for the file that each is built from."""
-    return row["source"].endswith(".h")
+    """Whether a row stands for a file that its members include (a header, a .def or .tcc file
+    of GCC's), not for the file that each is built from."""
+    return not row["source"].endswith(BUILT_FROM.get(row["package"], ()))
 
 
 def matches(row, library, member):
@@ -134,12 +159,26 @@ def notice(text):
     by which it gives up copyright, joined by " | "; "none" when it has neither."""
     lines = [uncommented(line) for line in text.splitlines()]
     flat = " ".join(" ".join(lines).split())
-    found = [line for line in lines if COPYRIGHT_LINE.match(line)] + [s for s in STATEMENTS if s in flat]
+    found = []
+    for at, line in enumerate(lines):
+        if not COPYRIGHT_LINE.match(line):
+            continue
+        if HOLDER_FIRST.match(line):
+            line = HOLDER_FIRST.match(line)[0]
+        elif YEARS_ALONE.fullmatch(line) and lines[at + 1:at + 2] and lines[at + 1]:
+            line += " " + lines[at + 1]
+        found.append(line)
+    found += [s for s in STATEMENTS if s in flat]
     return " | ".join(found) or "none"
 
 
 def holder(copyright_line):
     """The holder that a copyright line names: "Copyright (c) 2015 Intel Corporation" names Intel Corporation."""
+    first = HOLDER_FIRST.fullmatch(copyright_line)
+    if first:
+        return first[1]
+    if re.fullmatch(AUTHORS, copyright_line):
+        return re.sub(r"^" + NOTICE_PREFIX + r"|\.$", "", copyright_line)
     return re.sub(r"^" + NOTICE_PREFIX + r"[\d,\s-]*(by\s+)?", "", copyright_line)
 
 

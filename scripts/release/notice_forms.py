@@ -46,6 +46,49 @@ GPL2_HEADER = (
     " write to the Free Software Foundation, 51 Franklin Street, Fifth Floor, Boston, MA 02110-1301, USA.",
     linked_members.license_text("GCC-header-exception.txt"),
 )
+# GCC's description of its target and libiberty's headers carry the GPL without an exception,
+# in the words of the projects that they come from.
+GPL3_GRANT = GPL3_RUNTIME[0]
+GPL3_RECEIVED = "You should have received a copy of the GNU General Public License along with GCC; see the file"
+GPL3 = (
+    (GPL3_GRANT, GNU_WARRANTY, GPL3_RECEIVED + " COPYING3. If not see <http://www.gnu.org/licenses/>."),
+    (GPL3_GRANT, GNU_WARRANTY, GPL3_RECEIVED + "s COPYING3. If not, see <http://www.gnu.org/licenses/>."),
+    # x86-tune.def names the Exception's text, and grants none of it.
+    (GPL3_GRANT, GNU_WARRANTY, GPL3_RUNTIME[3]),
+)
+GPL2_GRANT = GPL2_LINK[0].replace("version 2 of the License,", "version 2,")
+GPL2 = (
+    (GPL2_LINK[0], GNU_WARRANTY, GPL2_LINK[3]),
+    (GPL2_GRANT, GNU_WARRANTY, GPL2_LINK[3]),
+    # libiberty.h says which of its declarations are not the Foundation's.
+    ("Note - certain prototypes declared in this header file are for functions whoes implementation copyright does"
+     " not belong to the FSF. Those prototypes are present in this file for reference purposes only and their"
+     " presence in this file should not construed as an indication of ownership by the FSF of the implementation of"
+     " those functions in any way or form whatsoever.", GPL2_GRANT, GNU_WARRANTY, GPL2_LINK[3]),
+    (GPL2_GRANT, "GCC " + GNU_WARRANTY,
+     "You should have received a copy of the GNU General Public License along with GCC; see the file COPYING. If not,"
+     " write to the Free Software Foundation, 51 Franklin Street - Fifth Floor, Boston, MA 02110-1301, USA."),
+)
+LGPL21_LINK = (
+    "is free software; you can redistribute it and/or modify it under the terms of the GNU Lesser General Public"
+    " License as published by the Free Software Foundation; either version 2.1 of the License, or (at your option)"
+    " any later version.",
+    linked_members.license_text("longlong-link-permission.txt"),
+    GNU_WARRANTY.replace("GNU General", "GNU Lesser General"),
+    "You should have received a copy of the GNU Lesser General Public License along with the GNU C Library; if not,"
+    " see <http://www.gnu.org/licenses/>.",
+)
+LGPL2_LINK = (
+    "is free software; you can redistribute it and/or modify it under the terms of the GNU Library General Public"
+    " License as published by the Free Software Foundation; either version 2, or (at your option) any later version.",
+    linked_members.license_text("demangle-link-permission.txt"),
+    GNU_WARRANTY.replace("GNU General", "GNU Library General"),
+    "You should have received a copy of the GNU Library General Public License along with this program; if not,"
+    " write to the Free Software Foundation, Inc., 51 Franklin Street - Fifth Floor, Boston, MA 02110-1301, USA.",
+)
+# libstdc++'s parallel algorithms come from LLVM, whose files name their license and its text.
+LLVM = ("Part of the LLVM Project, under the Apache License v2.0 with LLVM Exceptions. See https://llvm.org/LICENSE.txt"
+        " for license information. SPDX-License-Identifier: Apache-2.0 WITH LLVM-exception",)
 MINGW_PUBLIC_DOMAIN = (
     linked_members.PUBLIC_DOMAIN[0] + " This file is part of the mingw-w64 runtime package. No warranty is given;"
     " refer to the file DISCLAIMER.PD within this package.",
@@ -58,7 +101,8 @@ NOT_COPYRIGHTED = tuple(" ".join(part.split()) for part in linked_members.NOT_CO
 MINGW_DISCLAIMER = ("This file is part of the mingw-w64 runtime package. No warranty is given; refer to the file"
                     " DISCLAIMER within this package.",)
 # Each license of the table (linked_members.LICENSES): the forms in which its files carry it.
-# The runtime's ZPL 2.1 stands in the package's COPYING, not in its files, which carry nothing;
+# The runtime's ZPL 2.1 stands in the package's COPYING, not in its files, which carry nothing,
+# as GCC's GPL 3 stands in its copyright file (GCC-GPL-3.txt) for the files that say nothing;
 # gdtoa's files carry Lucent's text after their copyright line's "All Rights Reserved".
 FORMS = {
     "GPL 3 or later, with the GCC Runtime Library Exception 3.1": (GPL3_RUNTIME,),
@@ -70,7 +114,17 @@ FORMS = {
     "MIT": ((linked_members.license_text("MIT.txt"),),),
     "Lockless Inc.'s BSD license": ((linked_members.license_text("Lockless-BSD-3.txt"),),),
     "ZPL 2.1": ((), MINGW_DISCLAIMER),
+    "GPL 3 or later": GPL3 + ((),),
+    "GPL 2 or later": GPL2,
+    "LGPL 2.1 or later, with unlimited permission to link": (LGPL21_LINK,),
+    "LGPL 2 or later, with unlimited permission to link": (LGPL2_LINK,),
+    "Hewlett-Packard's STL license": ((linked_members.license_text("HP-STL.txt"),),),
+    "Silicon Graphics' STL license": ((linked_members.license_text("SGI-STL.txt"),),),
+    "Jeremy Siek's license": ((linked_members.license_text("Siek.txt"),),),
+    "Apache 2.0 with the LLVM exception": (LLVM,),
 }
+# The license of a package's files that carry no notice and no grant.
+UNMARKED = {"mingw-w64": "ZPL 2.1", "gcc": "GPL 3 or later"}
 
 
 def _sentences():
@@ -140,19 +194,24 @@ def comments(text):
 
 def terms(text, package, header):
     """A file's notice and its license column, as a row of the table gives them; a header (header)
-    is read by its comments alone. A file that gives up copyright is in the public domain; one of
-    mingw-w64 that carries no notice and no grant is under the runtime's ZPL 2.1. Raises
+    is read by its comments alone. A file that gives up copyright is in the public domain; one
+    that carries no notice and no grant is under its package's license (UNMARKED). Raises
     ValueError with each fault: a notice without a grant of a known form, or a line that reads
     like a notice or a grant and is neither."""
     if header:
         text = comments(text)
     notice = linked_members.notice(text)
     flat, starts = folded(text)
-    names = [name for name, forms in FORMS.items() if any(form and all(p in flat for p in form) for form in forms)]
+    carried = {name: [set(form) for form in forms if form and all(p in flat for p in form)]
+               for name, forms in FORMS.items()}
+    # A form that is part of another's (the GPL's grant, in a file that adds an exception) is that one.
+    names = [name for name, forms in carried.items()
+             if forms and not all(any(form < other for n, others in carried.items() if n != name for other in others)
+                                  for form in forms)]
     if any(part in linked_members.PUBLIC_DOMAIN for part in notice.split(" | ")) and "public domain" not in names:
         names.append("public domain")
-    if not names and notice == "none" and package == "mingw-w64":
-        names = ["ZPL 2.1"]
+    if not names and notice == "none" and package in UNMARKED:
+        names = [UNMARKED[package]]
     if not names:
         stray = stray_lines(flat, starts, [] if notice == "none" else notice.split(" | "))
         raise ValueError([f"carries {'no notice' if notice == 'none' else repr(notice)} and no grant of a known"

@@ -33,7 +33,7 @@ def members(table, license_name, notice_part=None):
             continue
         if notice_part and notice_part not in row["notice"].split(" | "):
             continue
-        imports = row["source"].endswith((".def", ".def.in"))
+        imports = row["package"] == "mingw-w64" and row["source"].endswith((".def", ".def.in"))
         if linked_members.is_header(row) and not imports and re.search(r"[*?[]", row["member"]):
             continue
         library = re.sub(r"\.a$", "", row["library"])

@@ -245,6 +245,11 @@ NAMES = {
     "GPL 2 or later, with unlimited permission to link": r"GNU General Public License, version 2 or later",
     "GPL 2 or later, with the exception for a header that a program includes":
         r"the GNU General Public License, version 2 or later, with this exception",
+    "GPL 3 or later": r"GNU General Public License, version 3 or later",
+    "GPL 2 or later": r"GNU General Public License, version 2 or later",
+    "LGPL 2.1 or later, with unlimited permission to link": r"GNU Lesser General Public License, version 2\.1 or later",
+    "LGPL 2 or later, with unlimited permission to link": r"GNU Library General Public License, version 2 or later",
+    "Apache 2.0 with the LLVM exception": r"Apache License v2\.0 with LLVM Exceptions",
 }
 ANY_LICENSE = re.compile(r"\b(A?L?GPL|GNU|General Public License|MIT|ZPL|Zope|BSD|Apache|MPL|Mozilla|ISC|Artistic|CC0|"
                          r"Creative Commons|public domain|Unlicense|copyleft)\b", re.IGNORECASE)
@@ -351,6 +356,42 @@ class DebiansPatches(unittest.TestCase):
                                      changes if fails else [], faults)
 
 
+# A header of GCC's description of the target: GCC's GPL, without the Exception.
+GCC_LINE = "Copyright (C) 1995-2022 Free Software Foundation, Inc."
+GCC_TARGET = f"""/* Operating system specific defines.
+   {GCC_LINE}
+
+GCC is free software; you can redistribute it and/or modify
+it under the terms of the GNU General Public License as published by
+the Free Software Foundation; either version 3, or (at your option)
+any later version.
+
+GCC is distributed in the hope that it will be useful,
+but WITHOUT ANY WARRANTY; without even the implied warranty of
+MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the
+GNU General Public License for more details.
+
+You should have received a copy of the GNU General Public License
+along with GCC; see the file COPYING3.  If not see
+<http://www.gnu.org/licenses/>.  */
+
+#define TARGET_EXECUTABLE_SUFFIX ".exe"
+"""
+GCC_RUNTIME = GCC_TARGET.replace("""You should have received a copy of the GNU General Public License
+along with GCC; see the file COPYING3.  If not see""", """Under Section 7 of GPL version 3, you are granted additional
+permissions described in the GCC Runtime Library Exception, version
+3.1, as published by the Free Software Foundation.
+
+You should have received a copy of the GNU General Public License and
+a copy of the GCC Runtime Library Exception along with this program;
+see the files COPYING3 and COPYING.RUNTIME respectively.  If not, see""")
+# The STL's notices, as libstdc++'s headers carry them: the holder on the line after the years,
+# and after the year, with the license on its line.
+STL = "/*\n * Copyright (c) 1994\n * Hewlett-Packard Company\n *\n" + "".join(
+    f" * {line}\n" for line in linked_members.license_file("HP-STL.txt").splitlines()) + " */\n"
+SIEK = "// (C) Copyright Jeremy Siek 2000. " + linked_members.license_text("Siek.txt") + "\n"
+
+
 class FileTerms(unittest.TestCase):
     """A file's notice and license column are what it carries: its copyright lines whole, the
     statements by which it gives up copyright, and the grants of known forms. A grant of no known
@@ -384,7 +425,18 @@ class FileTerms(unittest.TestCase):
              "its line 4 "),
             ("a grant after the code", header + "/* Use of this file needs a license of Example Ltd. */\n",
              "mingw-w64", "its line 25 "),
-            ("no notice in GCC", "#define X 1\n", "gcc", "no notice and no grant"),
+            ("no notice in GCC", "#define X 1\n", "gcc", ("none", "GPL 3 or later")),
+            ("GCC's own GPL, without the Exception", GCC_TARGET, "gcc", (GCC_LINE, "GPL 3 or later")),
+            ("GCC's GPL with the Exception, which holds the GPL's grant", GCC_RUNTIME, "gcc",
+             (GCC_LINE, "GPL 3 or later, with the GCC Runtime Library Exception 3.1")),
+            ("GCC's GPL, with a grant of no known form", GCC_TARGET.replace("either version 3", "version 3"), "gcc",
+             "its line 5 "),
+            ("a body of authors, without a year", GCC_RUNTIME.replace(GCC_LINE, "Copyright The GNU Toolchain Authors."),
+             "gcc", ("Copyright The GNU Toolchain Authors.", "GPL 3 or later, with the GCC Runtime Library Exception 3.1")),
+            ("a holder on the line after the years", STL, "gcc",
+             ("Copyright (c) 1994 Hewlett-Packard Company", "Hewlett-Packard's STL license")),
+            ("a holder before the year, and the grant on its line", SIEK, "gcc",
+             ("(C) Copyright Jeremy Siek 2000.", "Jeremy Siek's license")),
         ]
         for what, text, package, expected in cases:
             with self.subTest(what):
