@@ -265,7 +265,10 @@ class SectionLicenses(unittest.TestCase):
                  for _, files in linked_members.LICENSES.values() for file_name in files]
         texts += linked_members.STATEMENTS
         own = {}
-        for row in linked_members.rows():
+        table = linked_members.rows()
+        # A holder's name may hold a license's words: "Copyright The GNU Toolchain Authors."
+        texts += sorted({part for row in table for part in row["notice"].split(" | ")}, key=len, reverse=True)
+        for row in table:
             for name in linked_members.licenses(row) or ():
                 own.setdefault(linked_members.LICENSES[name][0], set()).add(name)
         claims = []
