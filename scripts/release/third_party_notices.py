@@ -128,6 +128,11 @@ def generate(table):
     headings = [line[2:] for line in lines if line.startswith("§ ")]
     claim = re.compile(r"\{copyright: (.+); (.+)\}")
     claims = {found.groups() for found in map(claim.fullmatch, lines) if found}
+    # What each license covers is the table's to say: the template lists it for every one.
+    listed = {found[1] for found in map(re.compile(r"\{members: (.+?)(?:; .+)?\}").fullmatch, lines) if found}
+    for name in sorted({name for row in table for name in linked_members.licenses(row) or ()} - listed):
+        sys.exit(f"third_party_notices: {TEMPLATE} lists no members under {name!r}, which rows of"
+                 f" release/linked-members.tsv name: add a line {{members: {name}}}")
     out = []
     for line in lines:
         if line == "{contents}":

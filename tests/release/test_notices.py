@@ -185,7 +185,8 @@ class NoticesText(unittest.TestCase):
 class Template(unittest.TestCase):
     """The generator refuses a template whose prose would leak what is meant as a comment, a
     heading or a directive: a byte order mark before the first comment, and such lines not
-    written as one; and prose that names a Debian, which the toolchain's record holds."""
+    written as one; prose that names a Debian, which the toolchain's record holds; and one that
+    leaves out what a license of the table covers."""
 
     def test_a_template_that_would_leak_markup_is_refused_by_its_line(self):
         with open(third_party_notices.TEMPLATE, encoding="utf-8") as f:
@@ -198,6 +199,8 @@ class Template(unittest.TestCase):
             ("a directive inside prose", template.replace("License: the MIT", "License: the {MIT}"), "{MIT}"),
             ("an indented heading", template.replace("\n§ gdtoa\n", "\n § gdtoa\n"), "' § gdtoa'"),
             ("a Debian named in prose", template.replace("{release debian}'s", "Debian 13's"), "names a Debian"),
+            ("a license's members left out", template.replace("{members: GPL 3 or later}\n", ""),
+             "lists no members under 'GPL 3 or later'"),
         ]
         original = third_party_notices.TEMPLATE
         self.addCleanup(setattr, third_party_notices, "TEMPLATE", original)
