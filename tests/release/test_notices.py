@@ -486,6 +486,38 @@ class UnknownRows(unittest.TestCase):
                             linked_members.rows()
 
 
+class MingwMemberFiles(unittest.TestCase):
+    """A mingw-w64 member's files are those that its debug information names: an installed
+    header stands for the file of mingw-w64-headers that it comes from, the compiler's
+    <built-in> for none, and any other file, one that GCC installs too, stops the command."""
+
+    def test_each_file_that_the_debug_information_names_is_a_file_of_the_sources_or_stops(self):
+        module = table_command()
+        source = "mingw-w64-crt/misc/strnlen.c"
+        cases = [  # (what, the file after the source, the header's file or the words of the stop)
+            ("an installed header", "/usr/x86_64-w64-mingw32/include/stdio.h", ["mingw-w64-headers/crt/stdio.h"]),
+            ("the compiler's own", "/build/<built-in>", []),
+            ("a header that GCC installs", "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/stddef.h",
+             "includes /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/stddef.h, which the sources read"),
+            ("a header that the sources lack", "/usr/x86_64-w64-mingw32/include/gone.h", "gone.h, which the sources"),
+        ]
+        with tempfile.TemporaryDirectory() as tree:
+            for path in (source, "mingw-w64-headers/crt/stdio.h"):
+                os.makedirs(os.path.join(tree, os.path.dirname(path)), exist_ok=True)
+                open(os.path.join(tree, path), "w").close()
+            for what, named, expected in cases:
+                with self.subTest(what):
+                    try:
+                        found = module.mingw_files("x64", "/usr/x86_64-w64-mingw32/lib/libmingwex.a",
+                                                   "lib64_libmingwex_a-strnlen.o", [source, named], tree)[2]
+                    except module.Stop as e:
+                        found = str(e)
+                    if isinstance(expected, list):
+                        self.assertEqual(found, expected)
+                    else:
+                        self.assertIn(expected, found)
+
+
 class TableMadeAgain(unittest.TestCase):
     """The committed table must be exactly what the command makes: this Debian's rows made anew,
     the other Debians' kept, and a row that both make alike one row. So a hand edit, a forged or
