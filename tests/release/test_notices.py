@@ -488,32 +488,40 @@ class UnknownRows(unittest.TestCase):
 
 class MingwMemberFiles(unittest.TestCase):
     """A mingw-w64 member's files are those that its debug information names: an installed
-    header stands for the file of mingw-w64-headers that it comes from, the compiler's
-    <built-in> for none, and any other file, one that GCC installs too, stops the command."""
+    header stands for the file of mingw-w64-headers that it comes from, one that GCC installs
+    for the GCC tree's file or files that GCC makes it from, the compiler's <built-in> for
+    none; any other file stops the command."""
 
     def test_each_file_that_the_debug_information_names_is_a_file_of_the_sources_or_stops(self):
         module = table_command()
         source = "mingw-w64-crt/misc/strnlen.c"
-        cases = [  # (what, the file after the source, the header's file or the words of the stop)
-            ("an installed header", "/usr/x86_64-w64-mingw32/include/stdio.h", ["mingw-w64-headers/crt/stdio.h"]),
+        gcc_include = "/usr/lib/gcc/x86_64-w64-mingw32/13-win32/include/"
+        limits = [("gcc", "gcc/glimits.h"), ("gcc", "gcc/limitx.h"), ("gcc", "gcc/limity.h")]
+        cases = [  # (what, the file after the source, the headers' files or the words of the stop)
+            ("an installed header", "/usr/x86_64-w64-mingw32/include/stdio.h",
+             [("mingw-w64", "mingw-w64-headers/crt/stdio.h")]),
             ("the compiler's own", "/build/<built-in>", []),
-            ("a header that GCC installs", "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/stddef.h",
-             "includes /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/stddef.h, which the sources read"),
-            ("a header that the sources lack", "/usr/x86_64-w64-mingw32/include/gone.h", "gone.h, which the sources"),
+            ("a header that GCC installs", gcc_include + "xmmintrin.h", [("gcc", "gcc/config/i386/xmmintrin.h")]),
+            ("one that GCC makes from three", gcc_include + "limits.h", limits),
+            ("one that GCC's tree lacks", gcc_include + "gone.h", f"includes {gcc_include}gone.h, which the sources"),
+            ("one that mingw-w64's lacks", "/usr/x86_64-w64-mingw32/include/gone.h", "gone.h, which the sources"),
+            ("a file of neither", "/build/mingw-w64/config.h", "includes /build/mingw-w64/config.h, which"),
         ]
-        with tempfile.TemporaryDirectory() as tree:
-            for path in (source, "mingw-w64-headers/crt/stdio.h"):
-                os.makedirs(os.path.join(tree, os.path.dirname(path)), exist_ok=True)
-                open(os.path.join(tree, path), "w").close()
+        with tempfile.TemporaryDirectory() as folder:
+            trees = {"mingw-w64": os.path.join(folder, "mingw"), "gcc": os.path.join(folder, "gcc")}
+            for package, path in [("mingw-w64", source), ("mingw-w64", "mingw-w64-headers/crt/stdio.h"),
+                                  ("gcc", "gcc/config/i386/xmmintrin.h"), *limits]:
+                os.makedirs(os.path.join(trees[package], os.path.dirname(path)), exist_ok=True)
+                open(os.path.join(trees[package], path), "w").close()
             for what, named, expected in cases:
                 with self.subTest(what):
                     try:
                         found = module.mingw_files("x64", "/usr/x86_64-w64-mingw32/lib/libmingwex.a",
-                                                   "lib64_libmingwex_a-strnlen.o", [source, named], tree)[2]
+                                                   "lib64_libmingwex_a-strnlen.o", [source, named], trees)[2]
                     except module.Stop as e:
                         found = str(e)
                     if isinstance(expected, list):
-                        self.assertEqual(found, expected)
+                        self.assertEqual(found, sorted(expected))
                     else:
                         self.assertIn(expected, found)
 
