@@ -73,9 +73,9 @@ HOLDER_FIRST = re.compile(r"\([cC]\) Copyright ([^\d.]+?) (\d{4}(?:[-,] ?\d{4})*
 # Or with no year at all, for a body of authors: "Copyright The GNU Toolchain Authors."
 AUTHORS = r"Copyright (?:\([cC]\) )?The [A-Z][\w ]+ Authors\.?$"
 COPYRIGHT_LINE = re.compile(NOTICE_PREFIX + r"\d{4}|" + HOLDER_FIRST.pattern + "|" + AUTHORS)
-# A notice line of years alone names its holder on the next line ("Copyright (c) 1994",
-# "Hewlett-Packard Company").
-YEARS_ALONE = re.compile(NOTICE_PREFIX + r"\d{4}[\d,\s-]*")
+# A notice line goes on to the next line where it ends with its years alone ("Copyright (c)
+# 1994", "Hewlett-Packard Company"), or with a comma or an "and" within its holders.
+GOES_ON = re.compile(NOTICE_PREFIX + r"\d{4}[\d,\s-]*|.*(,| and)")
 
 
 def rows():
@@ -165,8 +165,11 @@ def notice(text):
             continue
         if HOLDER_FIRST.match(line):
             line = HOLDER_FIRST.match(line)[0]
-        elif YEARS_ALONE.fullmatch(line) and lines[at + 1:at + 2] and lines[at + 1]:
-            line += " " + lines[at + 1]
+        else:
+            following = at + 1
+            while GOES_ON.fullmatch(line) and following < len(lines) and lines[following]:
+                line += " " + lines[following]
+                following += 1
         found.append(line)
     found += [s for s in STATEMENTS if s in flat]
     return " | ".join(found) or "none"

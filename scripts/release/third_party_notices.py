@@ -94,6 +94,12 @@ RELEASE_FIELD = "{release debian}"
 DIRECTIVE = re.compile(r"\{(\w[\w ]*)(?:: (.+?))?(?:; (.+))?\}")
 
 
+def template_name():
+    """The template's path, as the checkout names it."""
+    root = os.path.abspath(os.path.join(linked_members.RELEASE, ".."))
+    return os.path.relpath(TEMPLATE, root) if os.path.abspath(TEMPLATE).startswith(root + os.sep) else TEMPLATE
+
+
 def template_lines():
     """The template's lines without its comments. A byte order mark, or a line that reads like a
     comment, a heading or a directive but is not written as one, ends the program, naming the
@@ -101,8 +107,7 @@ def template_lines():
     release, a fact that the template leaves to release/toolchain.txt and the table."""
     with open(TEMPLATE, encoding="utf-8", newline="") as f:
         text = f.read()
-    root = os.path.abspath(os.path.join(linked_members.RELEASE, ".."))
-    name = os.path.relpath(TEMPLATE, root) if os.path.abspath(TEMPLATE).startswith(root + os.sep) else TEMPLATE
+    name = template_name()
     if "\ufeff" in text or "\r" in text:
         sys.exit(f"third_party_notices: {name} holds a byte order mark or a carriage return; save it as UTF-8"
                  " without either")
@@ -130,9 +135,10 @@ def generate(table):
     claims = {found.groups() for found in map(claim.fullmatch, lines) if found}
     # What each license covers is the table's to say: the template lists it for every one.
     listed = {found[1] for found in map(re.compile(r"\{members: (.+?)(?:; .+)?\}").fullmatch, lines) if found}
-    for name in sorted({name for row in table for name in linked_members.licenses(row) or ()} - listed):
-        sys.exit(f"third_party_notices: {TEMPLATE} lists no members under {name!r}, which rows of"
-                 f" release/linked-members.tsv name: add a line {{members: {name}}}")
+    unlisted = sorted({name for row in table for name in linked_members.licenses(row) or ()} - listed)
+    if unlisted:
+        sys.exit(f"third_party_notices: {template_name()} lists no members under {unlisted[0]!r}, which rows of"
+                 f" release/linked-members.tsv name: add a line {{members: {unlisted[0]}}}")
     out = []
     for line in lines:
         if line == "{contents}":

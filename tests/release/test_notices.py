@@ -259,7 +259,7 @@ ANY_LICENSE = re.compile(r"\b(A?L?GPL|GNU|General Public License|MIT|ZPL|Zope|BS
 
 
 class SectionLicenses(unittest.TestCase):
-    """A section names no license but those of its component's rows."""
+    """A section names no license but those of its component's rows, and names each of them."""
 
     def test_each_license_that_a_section_names_covers_a_row_of_its_component(self):
         with open(NOTICES, encoding="utf-8") as f:
@@ -280,6 +280,9 @@ class SectionLicenses(unittest.TestCase):
                 section = section.replace(text, " ")
             allowed = [m.span() for name in own.get(component, ()) if name in NAMES
                        for m in re.finditer(NAMES[name], section)]
+            # And each license of its rows that has a name is named there: the Exception too.
+            claims += [f"{component}: names not {name!r}" for name in sorted(own.get(component, ()))
+                       if name in NAMES and not re.search(NAMES[name], section)]
             claims += [f"{component}: {section[max(0, m.start() - 30):m.end() + 30]!r}"
                        for m in ANY_LICENSE.finditer(section)
                        if not any(a <= m.start() and m.end() <= b for a, b in allowed)]
@@ -439,6 +442,10 @@ class FileTerms(unittest.TestCase):
              "its line 5 "),
             ("a body of authors, without a year", GCC_RUNTIME.replace(GCC_LINE, "Copyright The GNU Toolchain Authors."),
              "gcc", ("Copyright The GNU Toolchain Authors.", "GPL 3 or later, with the GCC Runtime Library Exception 3.1")),
+            ("a holder that goes on to the next line",
+             GCC_RUNTIME.replace(GCC_LINE, "Copyright (C) 1994, 1995 Free Software Foundation,\n   Inc."), "gcc",
+             ("Copyright (C) 1994, 1995 Free Software Foundation, Inc.",
+              "GPL 3 or later, with the GCC Runtime Library Exception 3.1")),
             ("a holder on the line after the years", STL, "gcc",
              ("Copyright (c) 1994 Hewlett-Packard Company", "Hewlett-Packard's STL license")),
             ("a holder before the year, and the grant on its line", SIEK, "gcc",
