@@ -52,10 +52,14 @@ def members(table, license_name, notice_part=None):
 
 
 def libraries(table, component):
-    """The libraries and object files that a component's rows come from, as a paragraph."""
-    found = []
+    """The libraries and object files that a component's rows come from, as a paragraph, each
+    marked with its Debian where not every Debian of the table has such a row."""
+    debians = {d for row in table for d in row["debian"]}
+    found = {}
     for row in table:
         names = linked_members.licenses(row) or ()
-        if any(linked_members.LICENSES[name][0] == component for name in names) and row["library"] not in found:
-            found.append(row["library"])
-    return textwrap.fill(_joined(sorted(found)) + ".", WIDTH, break_on_hyphens=False) if found else None
+        if any(linked_members.LICENSES[name][0] == component for name in names):
+            found.setdefault(row["library"], set()).update(row["debian"])
+    marked = [library + ("" if debians <= seen else f" (Debian {' and '.join(sorted(seen))})")
+              for library, seen in sorted(found.items())]
+    return textwrap.fill(_joined(marked) + ".", WIDTH, break_on_hyphens=False) if found else None

@@ -248,7 +248,7 @@ NAMES = {
     "GPL 2 or later, with unlimited permission to link": r"GNU General Public License, version 2 or later",
     "GPL 2 or later, with the exception for a header that a program includes":
         r"the GNU General Public License, version 2 or later, with this exception",
-    "GPL 3 or later": r"GNU General Public License, version 3 or later",
+    "GPL 3 or later": r"GNU General Public License, version 3 or later(?!, with)",
     "GPL 2 or later": r"GNU General Public License, version 2 or later",
     "LGPL 2.1 or later, with unlimited permission to link": r"GNU Lesser General Public License, version 2\.1 or later",
     "LGPL 2 or later, with unlimited permission to link": r"GNU Library General Public License, version 2 or later",
@@ -261,7 +261,7 @@ ANY_LICENSE = re.compile(r"\b(A?L?GPL|GNU|General Public License|MIT|ZPL|Zope|BS
 class SectionLicenses(unittest.TestCase):
     """A section names no license but those of its component's rows, and names each of them."""
 
-    def test_each_license_that_a_section_names_covers_a_row_of_its_component(self):
+    def test_a_section_names_the_licenses_of_its_components_rows_and_no_other(self):
         with open(NOTICES, encoding="utf-8") as f:
             found = {heading: folded(body) for heading, body in sections(f.read())}
         texts = [linked_members.license_text(file_name)
@@ -280,13 +280,16 @@ class SectionLicenses(unittest.TestCase):
                 section = section.replace(text, " ")
             allowed = [m.span() for name in own.get(component, ()) if name in NAMES
                        for m in re.finditer(NAMES[name], section)]
-            # And each license of its rows that has a name is named there: the Exception too.
+            # And each license of its rows that has a name is named there, as often as licenses
+            # of its rows share that name: the Exception too.
             claims += [f"{component}: names not {name!r}" for name in sorted(own.get(component, ()))
-                       if name in NAMES and not re.search(NAMES[name], section)]
+                       if name in NAMES and len(re.findall(NAMES[name], section))
+                       < sum(NAMES.get(other) == NAMES[name] for other in own[component])]
             claims += [f"{component}: {section[max(0, m.start() - 30):m.end() + 30]!r}"
                        for m in ANY_LICENSE.finditer(section)
                        if not any(a <= m.start() and m.end() <= b for a, b in allowed)]
-        self.assertEqual(claims, [], "a license that no row of the section's component has")
+        self.assertEqual(claims, [], "a license that no row of the section's component has, or one of its rows that"
+                                     " it does not name")
 
 
 def table_command():
@@ -446,6 +449,10 @@ class FileTerms(unittest.TestCase):
              GCC_RUNTIME.replace(GCC_LINE, "Copyright (C) 1994, 1995 Free Software Foundation,\n   Inc."), "gcc",
              ("Copyright (C) 1994, 1995 Free Software Foundation, Inc.",
               "GPL 3 or later, with the GCC Runtime Library Exception 3.1")),
+            ("holders that go on to the next line after an and",
+             GCC_RUNTIME.replace(GCC_LINE, "Copyright (C) 2015 Intel Corporation and\n   Example Ltd."), "gcc",
+             ("Copyright (C) 2015 Intel Corporation and Example Ltd.",
+              "GPL 3 or later, with the GCC Runtime Library Exception 3.1")),
             ("a holder on the line after the years", STL, "gcc",
              ("Copyright (c) 1994 Hewlett-Packard Company", "Hewlett-Packard's STL license")),
             ("a holder before the year, and the grant on its line", SIEK, "gcc",
@@ -504,22 +511,32 @@ class MingwMemberFiles(unittest.TestCase):
         source = "mingw-w64-crt/misc/strnlen.c"
         gcc_include = "/usr/lib/gcc/x86_64-w64-mingw32/13-win32/include/"
         limits = [("gcc", "gcc/glimits.h"), ("gcc", "gcc/limitx.h"), ("gcc", "gcc/limity.h")]
+        unwind = [("gcc", "libgcc/unwind-generic.h")]
         cases = [  # (what, the file after the source, the headers' files or the words of the stop)
             ("an installed header", "/usr/x86_64-w64-mingw32/include/stdio.h",
              [("mingw-w64", "mingw-w64-headers/crt/stdio.h")]),
             ("the compiler's own", "/build/<built-in>", []),
             ("a header that GCC installs", gcc_include + "xmmintrin.h", [("gcc", "gcc/config/i386/xmmintrin.h")]),
-            ("one that GCC makes from three", gcc_include + "limits.h", limits),
+            ("one that GCC makes from three", gcc_include.replace("/include/", "/include-fixed/") + "limits.h", limits),
+            ("one that GCC installs from libgcc", gcc_include + "unwind.h", unwind),
+            ("a file that the table would read as a member's own", "/usr/x86_64-w64-mingw32/include/x.c",
+             "includes mingw-w64-headers/include/x.c, which the table would read as the file"),
             ("one that GCC's tree lacks", gcc_include + "gone.h", f"includes {gcc_include}gone.h, which the sources"),
             ("one that mingw-w64's lacks", "/usr/x86_64-w64-mingw32/include/gone.h", "gone.h, which the sources"),
             ("a file of neither", "/build/mingw-w64/config.h", "includes /build/mingw-w64/config.h, which"),
         ]
         with tempfile.TemporaryDirectory() as folder:
             trees = {"mingw-w64": os.path.join(folder, "mingw"), "gcc": os.path.join(folder, "gcc")}
+            # GCC's configure scripts, as far as they name unwind.h's file.
+            scripts = {"gcc/config.gcc": "", "gcc/configure.ac": "",
+                       "libgcc/config.host": "unwind_header=unwind-generic.h\n"}
             for package, path in [("mingw-w64", source), ("mingw-w64", "mingw-w64-headers/crt/stdio.h"),
-                                  ("gcc", "gcc/config/i386/xmmintrin.h"), *limits]:
+                                  ("mingw-w64", "mingw-w64-headers/include/x.c"),
+                                  ("gcc", "gcc/config/i386/xmmintrin.h"), *limits, *unwind,
+                                  *(("gcc", script) for script in scripts)]:
                 os.makedirs(os.path.join(trees[package], os.path.dirname(path)), exist_ok=True)
-                open(os.path.join(trees[package], path), "w").close()
+                with open(os.path.join(trees[package], path), "w") as f:
+                    f.write(scripts.get(path, ""))
             for what, named, expected in cases:
                 with self.subTest(what):
                     try:
