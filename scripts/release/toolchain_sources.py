@@ -219,33 +219,54 @@ def notice_blocks(text):
 
 def hunks(patch):
     """Each changed line of a unified diff: the file that it changes, its line number in the
-    patch, whether it is added, its line number in the file (the new one for an added line, the
-    old one for a removed), and its text."""
+    patch, whether it is added, where it stands in the file before the patch, its text, and its
+    hunk as (old start, old count, new start, new count). A removed line stands at its number;
+    an added one at that of the removed line that it follows, else at that of the old line after it."""
     with open(patch, encoding="utf-8", errors="replace") as f:
         lines = f.read().splitlines()
-    name, old, new, left = None, 0, 0, (0, 0)
+    name, old, left, hunk, removed = None, 0, (0, 0), None, None
     for number, line in enumerate(lines, 1):
         if left != (0, 0):
             kind = line[:1]
             if kind == "\\":  # "\ No newline at end of file"
                 continue
             if kind in "-+":
-                yield name, number, kind == "+", new if kind == "+" else old, line[1:]
+                yield name, number, kind == "+", removed if kind == "+" and removed else old, line[1:], hunk
+            removed = old if kind == "-" else removed if kind == "+" else None
             old, left = (old + 1, (left[0] - 1, left[1])) if kind != "+" else (old, left)
-            new, left = (new + 1, (left[0], left[1] - 1)) if kind != "-" else (new, left)
+            left = (left[0], left[1] - 1) if kind != "-" else left
         elif line.startswith("+++ "):
             name = line[4:].split("\t")[0].split(" ")[0].strip()
         elif found := re.match(r"@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@", line):
-            old, new = int(found[1]), int(found[3])
-            left = (int(found[2] or 1), int(found[4] or 1))
+            old, left, removed = int(found[1]), (int(found[2] or 1), int(found[4] or 1)), None
+            # A hunk that only adds names the old line before it.
+            old += left[0] == 0
+            hunk = (old, left[0], int(found[3]), left[1])
+
+
+def unpatched(line, earlier):
+    """The number in the file before all patches of a line numbered as the earlier patches
+    (each a sorted list of its hunks, in the order applied) left the file; a line that one of
+    them made stands at the start of its hunk."""
+    for hunks_of_patch in reversed(earlier):
+        shift = 0
+        for old_start, old_count, new_start, new_count in hunks_of_patch:
+            if line < new_start:
+                break
+            if line < new_start + new_count:
+                line, shift = old_start, 0
+                break
+            shift = new_count - old_count + shift
+        line -= shift
+    return line
 
 
 def patched_notices(patches, tree, paths, created=()):
     """For each listed file, each line that one of Debian's patches adds or removes in a comment
     that holds the file's notice or grant, or that reads like a notice itself. The tree holds the
-    files either before the patches (GCC's tarball) or after them (Debian's source package): a
-    removed line counts by its old number, an added one by its new. A listed file that the
-    patches create (created) has no notice before them: each of its lines that reads like one counts."""
+    files before the patches (GCC's tarball): each changed line counts where it stands there,
+    past the lines that earlier hunks and patches moved. A listed file that the patches create
+    (created) has no notice before them: each of its lines that reads like one counts."""
     blocks = {path: [] for path in paths if path in created}
     paths = [path for path in paths if os.path.isfile(os.path.join(tree, path)) or path in created]
     for path in paths:
@@ -254,15 +275,21 @@ def patched_notices(patches, tree, paths, created=()):
         with open(os.path.join(tree, path), encoding="utf-8", errors="replace") as f:
             blocks[path] = notice_blocks(f.read())
     faults = {path: [] for path in paths}
-    listed = {}
+    # The hunks of the patches before this one, for each file: they move its lines.
+    earlier = {path: [] for path in paths}
     for patch in sorted(glob.glob(os.path.join(patches, "*"))):
-        for name, number, added, at, text in hunks(patch):
-            if name not in listed:
-                listed[name] = next((p for p in paths if name == p or name.endswith("/" + p)), None)
-            path = listed[name]
-            if path and (notice_forms.NOTICE_WORDS.search(text) or any(a <= at <= b for a, b in blocks[path])):
+        moved = {}
+        for name, number, added, at, text, hunk in hunks(patch):
+            path = patched_path(name)
+            if path not in faults:
+                continue
+            moved.setdefault(path, set()).add(hunk)
+            at = unpatched(at, earlier[path])
+            if notice_forms.NOTICE_WORDS.search(text) or any(a <= at <= b for a, b in blocks[path]):
                 faults[path].append(f"Debian's {os.path.basename(patch)}, its line {number}, changes the notice or"
                                     f" grant at line {at}: {'+' if added else '-'}{text.strip()!r}")
+        for path, found in moved.items():
+            earlier[path].append(sorted(found))
     return faults
 
 
@@ -277,7 +304,7 @@ def included_files(patches, tree, members):
     files that the patches create."""
     added, created = {}, set()
     for patch in sorted(glob.glob(os.path.join(patches, "*"))):
-        for name, _, is_added, _, text in hunks(patch):
+        for name, _, is_added, _, text, _ in hunks(patch):
             path = patched_path(name)
             if not os.path.isfile(os.path.join(tree, path)):
                 created.add(path)

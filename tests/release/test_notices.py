@@ -368,6 +368,50 @@ class DebiansPatches(unittest.TestCase):
                                      changes if fails else [], faults)
 
 
+    def test_a_change_counts_where_it_stands_before_all_patches(self):
+        """Earlier hunks and earlier patches move the lines of a file: a change to a grant far
+        down counts all the same, and one to the code beside it does not."""
+        import toolchain_sources
+        code = [f"int x{n};\n" for n in range(20)]
+        text = ("/* Copyright (C) 2006-2022 Free Software Foundation, Inc.  */\n\n" + "".join(code)
+                + "\n/* GCC is free software; you can redistribute it under the terms of\n"
+                  "   the GNU General Public License, version 3 or later.  */\n\n" + "".join(code))
+        lines = text.splitlines(keepends=True)
+        grant = lines.index("   the GNU General Public License, version 3 or later.  */\n")
+        after = len(lines) - 5
+        fewer = lines[:2] + lines[22:]  # the first code removed
+        # A line added inside the grant, without a notice word: only its place tells.
+        start = fewer.index(lines[grant - 1])
+        narrowed = fewer[:start + 1] + ["   on weekdays only,\n"] + fewer[start + 1:]
+        cases = [  # (what, the file after each patch, the patch whose changed lines fail, or None)
+            ("one patch: code removed, the grant narrowed", [narrowed], 0),
+            ("a patch removes code, the next narrows the grant", [fewer, narrowed], 1),
+            ("a patch adds code, the next changes the code after the grant",
+             [lines[:2] + code + lines[2:], lines[:2] + code + lines[2:after] + ["int y;\n"] + lines[after:]], None),
+            ("a line added after the grant's comment", [lines[:grant + 1] + ["   Not for sale.\n"]
+                                                              + lines[grant + 1:]], None),
+        ]
+        for what, states, fails in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                os.makedirs(os.path.join(folder, "tree", "libgcc"))
+                os.makedirs(os.path.join(folder, "patches"))
+                with open(os.path.join(folder, "tree", "libgcc", "x.c"), "w") as f:
+                    f.write(text)
+                for n, (before, after_patch) in enumerate(zip([lines] + states, states)):
+                    with open(os.path.join(folder, "patches", f"{n}.diff"), "w") as f:
+                        f.writelines(difflib.unified_diff(before, after_patch, "a/src/libgcc/x.c", "b/src/libgcc/x.c"))
+                faults = toolchain_sources.patched_notices(os.path.join(folder, "patches"), os.path.join(folder, "tree"),
+                                                           ["libgcc/x.c"])["libgcc/x.c"]
+                self.assertEqual(sorted({re.search(r"Debian's (\d)\.diff", f)[1] for f in faults}),
+                                 [] if fails is None else [str(fails)], faults)
+
+    def test_comments_apart_by_blank_lines_are_one_block(self):
+        import toolchain_sources
+        text = ("// Copyright (C) 2006-2022 Free Software Foundation, Inc.\n\n// GCC is free software; you can"
+                " redistribute it\n// under the GNU General Public License, version 3 or later.\n\nint x;\n")
+        self.assertEqual(toolchain_sources.notice_blocks(text), [(1, 4)])
+
+
 # A header of GCC's description of the target: GCC's GPL, without the Exception.
 GCC_LINE = "Copyright (C) 1995-2022 Free Software Foundation, Inc."
 GCC_TARGET = f"""/* Operating system specific defines.
