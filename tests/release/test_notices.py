@@ -631,8 +631,11 @@ class TableMadeAgain(unittest.TestCase):
             self.assertEqual(module.text(module.merged(committed[1:], "12", made, self.READINGS, False)).splitlines()[1],
                              first.replace("12 13", "12"))
         with self.subTest("a row of this Debian that it no longer makes"):
-            kept = module.merged(committed, "13", [], self.READINGS, add_readings=False)
-            self.assertEqual([(r["member"], r["debian"]) for r in kept], [("emutls.o", {"12"})])
+            # Kept for the other Debian, without the reading of this one, which no longer makes it.
+            both = [dict(committed[0], **{"read in": "gcc-N-source 1-1; gcc-N-source 2-1"})]
+            kept = module.merged(both, "13", [], dict(self.READINGS, gcc="gcc-N-source 2-1"), add_readings=False)
+            self.assertEqual([(r["member"], r["debian"], r["read in"]) for r in kept],
+                             [("emutls.o", {"12"}, "gcc-N-source 1-1")])
         with self.subTest("a reading that the column lacks"):
             readings = dict(self.READINGS, gcc="gcc-N-source 1-2")
             self.assertEqual(module.text(module.merged(committed, "12", made, readings, False)), wanted)
