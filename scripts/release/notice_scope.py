@@ -24,8 +24,7 @@ def _joined(words):
 def members(table, license_name, notice_part=None):
     """The linked files whose rows are under a license (and whose notice holds notice_part, when
     given), as a paragraph: "crt2.o; cinitexe of libmingw32; strnlen (Debian 13) and the imports
-    of libmingwex"; None when no row is. A header's row that stands beside a pattern of members
-    adds none of its own."""
+    of libmingwex"; None when no row is."""
     debians = {d for row in table for d in row["debian"]}
     found = {}
     for row in table:
@@ -34,8 +33,6 @@ def members(table, license_name, notice_part=None):
         if notice_part and notice_part not in row["notice"].split(" | "):
             continue
         imports = row["package"] == "mingw-w64" and row["source"].endswith((".def", ".def.in"))
-        if linked_members.is_header(row) and not imports and re.search(r"[*?[]", row["member"]):
-            continue
         library = re.sub(r"\.a$", "", row["library"])
         # A header's row names each member of its library that includes it.
         for member in row["member"].split():
