@@ -6,9 +6,9 @@ system's apt state: mingw-w64's source package, and the gcc-N-source package who
 cross compiler is built from, with Debian's patches; and which of those patches change a
 notice or a grant.
 
-Where the archive holds mingw-w64's .dsc, its tree is read with Debian's patches applied. Where
-it holds only the upstream tarball (Debian 13 here), apt still checks the tarball against the
-release's signed index, and the tree is upstream's, as the reading's name says. GCC's tarball is
+mingw-w64's tree is read with Debian's patches applied. Where the mirror fails to serve the .dsc
+that the index lists, the upstream tarball is read, if it is the one that the release's signed
+index lists, and the tree is upstream's, as the reading's name says. GCC's tarball is
 unpacked in part, with Debian's patches beside it, from the gcc-N-source that the cross compiler
 is built from, or, once the archive serves only another revision of the same GCC, from that
 one, saying so. Whatever the archive fails to serve ends the program in one sentence."""
@@ -112,6 +112,11 @@ def fetch_mingw(apt):
                    if not t.endswith(".asc")]
         if not tarball:
             sys.exit(f"notices-table: could not fetch Debian's source package mingw-w64 {version}")
+        # A tarball left from another archive is not the one that this archive's index lists.
+        listed_tarball = re.search(rf"' {re.escape(os.path.basename(tarball[0]))} \d+ SHA256:(\w+)", listed.stdout)
+        if not listed_tarball or sha256(tarball[0]) != listed_tarball[1]:
+            sys.exit(f"notices-table: {os.path.basename(tarball[0])} is not the upstream tarball that the archive's"
+                     f" index lists for mingw-w64 {version}")
         say(f"the mirror has no mingw-w64_{version}.dsc: reading the upstream tarball {os.path.basename(tarball[0])},"
             " which apt checked against the release's index, without Debian's patches")
         read_in = f"mingw-w64 {upstream} (upstream tarball)"
@@ -135,6 +140,10 @@ def fetch_gcc(apt, paths):
     package, version = found[1] + "-source", served(apt, found[1] + "-source", found[2])
     folder = os.path.join(WORK, f"{package}_{version}")
     tree = os.path.join(folder, "tree")
+    # Another revision's folder, which a point release leaves, is read no more.
+    for old in glob.glob(os.path.join(WORK, "gcc-*-source_*")):
+        if old != folder:
+            shutil.rmtree(old)
     src = f"./usr/src/{found[1]}/"
     # The tree is unpacked again only for other paths: one that the tarball lacks is no reason.
     stamp = tree + ".paths"
