@@ -26,9 +26,12 @@ import os
 import re
 
 import gcc_config
+import member_sources
 
 INCLUDE = re.compile(r'^\s*#\s*include(?:_next)?\s*([<"])([^>"]+)[>"]')
-DIRECTIVE = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)$")
+# An include of a macro's value, which this reading cannot follow.
+COMPUTED = re.compile(r"^\s*#\s*include(?:_next)?\s*[A-Za-z_]")
+DIRECTIVE = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elifdef|elifndef|elif|else|endif)\b(.*)$")
 # The folders that the builds of libgcc, libstdc++ and libiberty search, as the tree holds them.
 FOLDERS = ("libgcc", "libgcc/config/i386", "gcc", "gcc/config", "gcc/config/i386", "gcc/ginclude", "include",
            "libstdc++-v3/libsupc++", "libstdc++-v3/include", "libstdc++-v3/include/std",
@@ -38,7 +41,7 @@ FOLDERS = ("libgcc", "libgcc/config/i386", "gcc", "gcc/config", "gcc/config/i386
 # TOPLEVEL_INCLUDES names libgcc/ alone): there an include that the C library's headers make,
 # such as <getopt.h>, is the C library's own.
 CXX_LEFT_OUT = ("include", "libiberty")
-TRIPLETS = ("x86_64-w64-mingw32", "i686-w64-mingw32")
+TRIPLETS = tuple(member_sources.TRIPLETS.values())
 # The headers that the builds make or link, beside those that the target's rules name, and the
 # files of the tree that each is or includes: the compiler's own headers as it installs them too
 # (fixincludes' limits.h, gmm_malloc.h as mm_malloc.h, libstdc++'s <stdlib.h> and <math.h>
@@ -46,6 +49,8 @@ TRIPLETS = ("x86_64-w64-mingw32", "i686-w64-mingw32")
 # are built; libstdc++'s configure.host takes a header of config/cpu/i486 where it has one,
 # else config/cpu/generic's.
 MADE = {
+    # What configure writes: no file of the tree.
+    **dict.fromkeys(("auto-host.h", "auto-target.h", "config.h"), ()),
     "gthr-default.h": ("libgcc/gthr-posix.h",),
     "bits/gthr.h": ("libgcc/gthr.h",),
     "bits/gthr-default.h": ("libgcc/gthr-posix.h",),
@@ -64,7 +69,7 @@ MADE = {
 LIBGCC_DEFINED = ("USED_FOR_TARGET", "IN_LIBGCC2")
 UNDEFINED = ("GENERATOR_FILE",)
 # The parts of the GCC tree that the closure reads: folders, and patterns of files.
-PARTS = ("libgcc", "include", "libiberty", "gcc/ginclude", "gcc/config/i386", "gcc/config/mingw",
+PARTS = ("libgcc", "include", "libiberty", "gcc/ginclude", "gcc/config/i386", "gcc/common/config/i386", "gcc/config/mingw",
          "libstdc++-v3/include", "gcc/*.h", "gcc/*.def", "gcc/config/*.h", gcc_config.CONFIG_GCC, gcc_config.CONFIGURE)
 DEFINED_TERM = re.compile(r"\bdefined\s*(?:\(\s*([A-Za-z_]\w*)\s*\)|([A-Za-z_]\w*))")
 
@@ -112,9 +117,10 @@ def includes(text, defined=(), undefined=()):
                 state = _condition(rest if kind == "if" else f"{'!' if kind == 'ifndef' else ''}defined {rest}",
                                    defined, undefined)
                 stack.append([state, state])
-            elif stack and kind == "elif":
+            elif stack and kind in ("elif", "elifdef", "elifndef"):
                 earlier = stack[-1][1]
-                state = False if earlier else _condition(rest, defined, undefined)
+                condition = rest if kind == "elif" else f"{'!' if kind == 'elifndef' else ''}defined {rest}"
+                state = False if earlier else _condition(condition, defined, undefined)
                 if earlier is None and state:
                     state = None
                 stack[-1] = [state, True if earlier or state else (None if earlier is None or state is None else False)]
@@ -127,6 +133,8 @@ def includes(text, defined=(), undefined=()):
         m = INCLUDE.match(line)
         if m and all(state is not False for state, _ in stack):
             found.append((m[1], m[2]))
+        elif COMPUTED.match(line) and all(state is not False for state, _ in stack):
+            raise ValueError(f"{line.strip()!r} includes what a macro names, which this reading cannot follow")
     return found
 
 
@@ -146,11 +154,12 @@ def made(tree, triplets=TRIPLETS):
     return headers
 
 
-def resolve(tree, including, kind, name, created=(), headers=None, system=(), folders=FOLDERS):
+def resolve(tree, including, kind, name, created, headers, system, folders):
     """The files of the tree (or made by a patch: created) that one include line may name;
     headers: those that the build makes (made()). An angle include names also the file of the
     system folders (the C library's, by absolute path), which #include_next reaches from GCC's,
-    and which may include GCC's headers again."""
+    and which may include GCC's headers again. A quoted include of a file of the tree that names
+    neither a file nor a header that the build makes is a fault: the closure would lose it."""
     places = ([os.path.dirname(including)] if kind == '"' else []) + list(folders)
     found = [os.path.join(folder, name) for folder in system if os.path.isfile(os.path.join(folder, name))][:1]
     if kind == '"' and including.startswith("/"):
@@ -164,7 +173,9 @@ def resolve(tree, including, kind, name, created=(), headers=None, system=(), fo
         hit = _found(tree, place, name, created)
         if hit:
             return [hit] + found
-    headers = made(tree) if headers is None else headers
+    if kind == '"' and name not in headers and not found:
+        raise ValueError(f"{including} includes \"{name}\", which is no file of the GCC tree read, nor a header"
+                         " that its build makes")
     return [f for f in headers.get(name, ()) if os.path.isfile(os.path.join(tree, f)) or f in created] + found
 
 
@@ -209,7 +220,11 @@ def closure(tree, sources, added=None, created=(), triplets=TRIPLETS, defines=()
             if path in done:
                 continue
             done.add(path)
-            for kind, name in _includes(tree, path, frozenset(defined), frozenset(undefined)) + added.get(path, []):
+            try:
+                lines = _includes(tree, path, frozenset(defined), frozenset(undefined)) + added.get(path, [])
+            except ValueError as e:
+                raise ValueError(f"{path}: {e}")
+            for kind, name in lines:
                 todo += resolve(tree, path, kind, name, created, headers, system, folders)
         seen |= {path for path in done if not path.startswith("/")}
     return sorted(seen)

@@ -964,6 +964,46 @@ class IncludedFiles(unittest.TestCase):
 
 
 
+class IncludeLines(unittest.TestCase):
+    """The include lines that a file's compile may follow: under #elifdef and #elifndef too; an
+    include of a macro's value, and a quoted include of what is neither a file of the tree nor a
+    header that the build makes, stop the reading, which would lose what they name."""
+
+    def test_each_include_line_is_followed_or_stops_the_reading(self):
+        cases = [  # (what, the file's lines, the includes, or the words of the fault)
+            ("#elifdef after a group surely skipped",
+             '#ifndef USED_FOR_TARGET\n#include "a.h"\n#elifdef X\n#include "b.h"\n#endif\n', [('"', "b.h")]),
+            ("#elifndef after a group surely skipped",
+             '#ifndef USED_FOR_TARGET\n#include "a.h"\n#elifndef X\n#include "b.h"\n#endif\n', [('"', "b.h")]),
+            ("an include of a macro's value", "#include MD_UNWIND_SUPPORT\n", "includes what a macro names"),
+        ]
+        for what, text, expected in cases:
+            with self.subTest(what):
+                try:
+                    found = gcc_includes.includes(text, {"USED_FOR_TARGET"}, set())
+                except ValueError as e:
+                    found = str(e)
+                if isinstance(expected, list):
+                    self.assertEqual(found, expected)
+                else:
+                    self.assertIn(expected, found)
+
+    def test_a_quoted_include_that_names_nothing_known_stops_the_closure(self):
+        with tempfile.TemporaryDirectory() as tree:
+            os.makedirs(os.path.join(tree, "libgcc"))
+            for name in ("gcc/config.gcc", "gcc/configure.ac", "libgcc/config.host"):
+                os.makedirs(os.path.join(tree, os.path.dirname(name)), exist_ok=True)
+                open(os.path.join(tree, name), "w").close()
+            with open(os.path.join(tree, "libgcc", "x.c"), "w") as f:
+                f.write('#include "auto-host.h"\n#include "gone.h"\n')
+            with self.assertRaisesRegex(ValueError, 'libgcc/x.c includes "gone.h", which is no file'):
+                gcc_includes.closure(tree, ["libgcc/x.c"])
+            # What configure writes is no file of the tree, and no fault.
+            with open(os.path.join(tree, "libgcc", "y.c"), "w") as f:
+                f.write('#include "auto-host.h"\n')
+            self.assertEqual(gcc_includes.closure(tree, ["libgcc/y.c"]), ["libgcc/y.c"])
+
+
 class IncludeClosure(unittest.TestCase):
     """A header that GCC's build makes stands for the files that the target's case of
     config.gcc names, those of every branch that the build may take, and no other arm's; a
