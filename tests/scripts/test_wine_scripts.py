@@ -8,8 +8,9 @@ the prefix is marked ready only when it is whole; the screen opens only with the
 cookie, and not over TCP; the run leaves nothing in HOME, nothing in the checkout outside
 build/, and no folder of its own under /tmp.
 The program is Wine's own hostname.exe, which prints the host's name. Wine's server is found
-where PATH has none, also past dpkg's matches that are gone or not executable, and a Wine without one stops the scripts with a sentence. Ctrl-C and
-SIGTERM of a run leave none of its processes running, Wine's too, and nothing of it under /tmp.
+where PATH has none, also past dpkg's matches that are gone or not executable, and a Wine
+without one stops the scripts with a sentence. Ctrl-C and SIGTERM of a run leave none of its
+processes running, Wine's too, and nothing of it under /tmp.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
 """
