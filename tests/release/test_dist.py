@@ -11,9 +11,9 @@ instant, whatever signal stops a run as dist/ changes, and a second run that wai
 first; and its guards: a dist that cannot be replaced refused by name before anything is built,
 and file systems that cannot make the one step; files whose changes git status hides refused
 by name, notices that are not the generator's output for the commit's table, and a folder that
-cannot work before it builds anything; the source archive applies only the commit's own
-attributes, refuses the checkout's own attributes file by name, and packs a checkout whose name
-ends with a newline; and a build that fails, for a commit dated ahead of the clock, shows the
+cannot work before it builds anything, where a run under sudo gives the user none of root's
+files; the source archive applies only the commit's own attributes, refuses the checkout's
+own attributes file by name, and packs a checkout whose name ends with a newline; and a build that fails, for a commit dated ahead of the clock, shows the
 compiler's own error and where its whole log is, and leaves the previous dist/ as it was. The
 suite's git reads none of the user's settings.
 
@@ -116,6 +116,17 @@ class Dist(unittest.TestCase):
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertIn("assume-unchanged or skip-worktree", run.stderr)
         self.assertEqual([line for line in run.stderr.splitlines() if line in MARKDOWN], ["README.md", "SECURITY.md"])
+        self.assertKeepsThePreviousRelease()
+
+    @unittest.skipUnless(os.getuid() == 0, "gives back what it made only as root, under sudo")
+    def test_a_refused_run_under_sudo_gives_the_user_nothing_that_it_did_not_make(self):
+        with open(os.path.join(self.repo, "notes.txt"), "w") as f:
+            f.write("A file that git status shows.\n")
+        run = self.dist(env=dict(os.environ, SUDO_UID="65534", SUDO_GID="65534"))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the work tree or the index has changes", run.stderr)
+        dist = os.path.join(self.repo, "dist")
+        self.assertEqual({os.lstat(os.path.join(dist, name)).st_uid for name in [".", *os.listdir(dist)]}, {0})
         self.assertKeepsThePreviousRelease()
 
     def source_archive(self):
