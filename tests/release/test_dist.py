@@ -227,12 +227,16 @@ class Dist(unittest.TestCase):
 
     def test_a_release_is_of_the_commit_it_began_with_when_head_moves(self):
         self.skipUnlessOnTheReleaseToolchain()
-        # The next commit names another version, as the work of the next release does.
+        # The next commit names another version, as the work of the next release does, and
+        # its release scripts fail.
         cmakelists = os.path.join(self.repo, "CMakeLists.txt")
         with open(cmakelists) as f:
             text = f.read()
         with open(cmakelists, "w") as f:
             f.write(text.replace(f"VERSION {VERSION} ", f"VERSION {VERSION}.9 ", 1))
+        for script, failing in ("toolchain", "#!/bin/sh\nexit 1\n"), ("exchange.py", "raise SystemExit(1)\n"):
+            with open(os.path.join(self.repo, "scripts", "release", script), "w") as f:
+                f.write(failing)
         git(self.repo, "commit", "-q", "-am", "Next")
         moved = git(self.repo, "rev-parse", "HEAD").strip()
         git(self.repo, "checkout", "-q", "--detach", self.commit)
