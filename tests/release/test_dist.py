@@ -3,19 +3,20 @@
 # SPDX-License-Identifier: MIT
 """make dist, on a repository of its own made from these sources in a folder named with shell
 characters, env's "=", a ":" and letters beyond ASCII: a release whole, in place of the previous
-one, with its texts for Windows, README.txt filled in with the release's files and the
-project's repository, and build/ a symlink to another file system, where make clean then
-removes only what the builds made; the release of the commit that it began with, when HEAD
-moves meanwhile; a dist link that gets the release in its folder; dist/ whole at every
-instant, whatever signal stops a run as dist/ changes, and a second run that waits for the
-first; and its guards: a dist that cannot be replaced refused by name before anything is built,
-and file systems that cannot make the one step; files whose changes git status hides refused
-by name, notices that are not the generator's output for the commit's table, and a folder that
-cannot work before it builds anything, where a run under sudo gives the user none of root's
-files; the source archive applies only the commit's own attributes, refuses the checkout's
-own attributes file by name, and packs a checkout whose name ends with a newline; and a build that fails, for a commit dated ahead of the clock, shows the
-compiler's own error and where its whole log is, and leaves the previous dist/ as it was. The
-suite's git reads none of the user's settings.
+one, with its texts for Windows, README.txt filled in with the release's files and the project's
+repository, and build/ a symlink to another file system, where make clean then removes only what
+the builds made; the release of the commit that it began with, by that commit's own scripts, when
+HEAD moves meanwhile to a commit whose release scripts fail; a dist link that gets the release in
+its folder; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
+second run that waits for the first; and its guards: a dist that cannot be replaced refused by name
+before anything is built, and file systems that cannot make the one step; files whose changes git
+status hides refused by name, notices that are not the generator's output for the commit's table,
+and a folder that cannot work before it builds anything, where a run under sudo gives the user none
+of root's files; the source archive applies only the commit's own attributes, refuses the
+checkout's own attributes file by name, and packs a checkout whose name ends with a newline; and a
+build that fails, for a commit dated ahead of the clock, shows the compiler's own error and where
+its whole log is, and leaves the previous dist/ as it was. The suite's git reads none of the user's
+settings.
 
 Usage: test_dist.py [unittest arguments]
 """
