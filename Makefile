@@ -100,8 +100,8 @@ lint:
 	@scripts/checks/lint
 
 # What the targets and the suites make under build/: each preset's folder, the release's work,
-# the tools of lint, the audit's sources, Wine's prefixes, their locks and Wine's user folders.
-BUILT := $(PRESETS) win64-ucrt mingw64 mingw32 ucrt64 dist lint links notices-audit gtest-package gtest-package-build \
+# the tools of lint and npm's cache, the audit's sources, Wine's prefixes, their locks and Wine's user folders.
+BUILT := $(PRESETS) win64-ucrt mingw64 mingw32 ucrt64 dist lint links npm-cache notices-audit gtest-package gtest-package-build \
     win64-gtest-package packager veltrane-screenshot.png veltrane-screenshot-*.png xdg wineprefix wineprefix.* wineprefix-desktop wineprefix-desktop.*
 
 # Removes what the builds made under build/, but the chroots of scripts/debian/in-debian, and says so;

@@ -15,14 +15,17 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-# project()'s arguments: up to the closing parenthesis, comments left out.
-PROJECT = re.compile(r"^[ \t]*project\([ \t\n]*Veltrane\b([^)]*)\)", re.M | re.I)
+# CMake's quoted arguments, which may hold a '#' or a ')', its bracket comments, #[[ ... ]] or
+# #[==[ ... ]==], and its line comments, leftmost first.
+TOKENS = re.compile(r'"(?:\\.|[^"\\])*"|#\[(=*)\[.*?\]\1\]|#[^\n]*', re.S)
+# project()'s arguments, with comments left out: up to the first closing parenthesis outside quotes.
+PROJECT = re.compile(r'^[ \t]*project\([ \t\n]*Veltrane\b((?:"(?:\\.|[^"\\])*"|[^)"])*)\)', re.M | re.I)
 KEYWORDS = {"VERSION", "DESCRIPTION", "HOMEPAGE_URL", "LANGUAGES"}
 
 
 def fields(cmakelists):
     """Each keyword of project() with its first value; {} when there is no project(Veltrane)."""
-    found = PROJECT.search(re.sub(r"#.*", "", cmakelists))
+    found = PROJECT.search(TOKENS.sub(lambda m: m.group(0) if m.group(0)[0] == '"' else " ", cmakelists))
     if not found:
         return {}
     lexer = shlex.shlex(found.group(1), posix=True)

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """cmake/windres-run.cmake hands include folders of any name to windres's preprocessor: on a
 POSIX host as arguments that sh gives back whole, on a Windows host in CPATH, with a command
-line that cmd.exe takes as it is.
+line that cmd.exe takes as it is. A host that it does not know, and a set of suites that the
+configure does not know, are refused by name.
 
 Usage: test_windres_run.py WINDRES EMULATOR PROBE [unittest arguments]
 
@@ -48,6 +49,27 @@ def run_script(host, arguments, folder, cpath=None, show=True):
         return None
     *command, cpath_line = done.stderr.rstrip("\n").split("\n")
     return command, cpath_line.removeprefix("CPATH=")
+
+
+class Unknown(unittest.TestCase):
+    def test_a_host_or_a_set_of_suites_that_it_does_not_know_is_refused_by_name(self):
+        with tempfile.TemporaryDirectory(prefix="veltrane-windres-") as folder:
+            windres_run = ["cmake", "-P", SCRIPT, "windres.exe", os.path.join(folder, "probe.rc"), "probe.o"]
+            configure = ["cmake", "-S", os.path.dirname(os.path.dirname(SCRIPT)), "-B", os.path.join(folder, "build")]
+            # The command, the environment that it adds (a taken host prints its command, and
+            # runs nothing), and the refusal.
+            cases = [
+                (windres_run, {"VELTRANE_WINDRES_HOST": "Windows", "VELTRANE_WINDRES_PRINT": "1"},
+                 "VELTRANE_WINDRES_HOST is posix or windows, not Windows"),
+                (windres_run, {"VELTRANE_WINDRES_HOST": "windows10", "VELTRANE_WINDRES_PRINT": "1"},
+                 "VELTRANE_WINDRES_HOST is posix or windows, not windows10"),
+                (configure + ["-DVELTRANE_SUITES=Runtime"], {}, "VELTRANE_SUITES is all or runtime, not Runtime"),
+            ]
+            for command, env, refusal in cases:
+                with self.subTest(refusal=refusal):
+                    done = subprocess.run(command, cwd=folder, env=dict(os.environ, **env), capture_output=True, text=True)
+                    self.assertNotEqual(done.returncode, 0)
+                    self.assertIn(refusal + "\n", done.stderr)
 
 
 class PosixHost(unittest.TestCase):

@@ -3,19 +3,20 @@
 # SPDX-License-Identifier: MIT
 """make dist, on a repository of its own made from these sources in a folder named with shell
 characters, env's "=", a ":" and letters beyond ASCII: a release whole, in place of the previous
-one, with its texts for Windows, README.txt filled in with the release's files and the
-project's repository, and build/ a symlink to another file system, where make clean then
-removes only what the builds made; the release of the commit that it began with, when HEAD
-moves meanwhile; a dist link that gets the release in its folder; dist/ whole at every
-instant, whatever signal stops a run as dist/ changes, and a second run that waits for the
-first; and its guards: a dist that cannot be replaced refused by name before anything is built,
-and file systems that cannot make the one step; files whose changes git status hides refused
-by name, notices that are not the generator's output for the commit's table, and a folder that
-cannot work before it builds anything; the source archive applies only the commit's own
-attributes, refuses the checkout's own attributes file by name, and packs a checkout whose name
-ends with a newline; and a build that fails, for a commit dated ahead of the clock, shows the
-compiler's own error and where its whole log is, and leaves the previous dist/ as it was. The
-suite's git reads none of the user's settings.
+one, with its texts for Windows, README.txt filled in with the release's files and the project's
+repository, and build/ a symlink to another file system, where make clean then removes only what
+the builds made; the release of the commit that it began with, by that commit's own scripts, when
+HEAD moves meanwhile to a commit whose release scripts fail; a dist link that gets the release in
+its folder; dist/ whole at every instant, whatever signal stops a run as dist/ changes, and a
+second run that waits for the first; and its guards: a dist that cannot be replaced refused by name
+before anything is built, and file systems that cannot make the one step; files whose changes git
+status hides refused by name, notices that are not the generator's output for the commit's table,
+and a folder that cannot work before it builds anything, where a run under sudo gives the user none
+of root's files; the source archive applies only the commit's own attributes, refuses the
+checkout's own attributes file by name, and packs a checkout whose name ends with a newline; and a
+build that fails, for a commit dated ahead of the clock, shows the compiler's own error and where
+its whole log is, and leaves the previous dist/ as it was. The suite's git reads none of the user's
+settings.
 
 Usage: test_dist.py [unittest arguments]
 """
@@ -118,6 +119,17 @@ class Dist(unittest.TestCase):
         self.assertEqual([line for line in run.stderr.splitlines() if line in MARKDOWN], ["README.md", "SECURITY.md"])
         self.assertKeepsThePreviousRelease()
 
+    @unittest.skipUnless(os.getuid() == 0, "gives back what it made only as root, under sudo")
+    def test_a_refused_run_under_sudo_gives_the_user_nothing_that_it_did_not_make(self):
+        with open(os.path.join(self.repo, "notes.txt"), "w") as f:
+            f.write("A file that git status shows.\n")
+        run = self.dist(env=dict(os.environ, SUDO_UID="65534", SUDO_GID="65534"))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the work tree or the index has changes", run.stderr)
+        dist = os.path.join(self.repo, "dist")
+        self.assertEqual({os.lstat(os.path.join(dist, name)).st_uid for name in [".", *os.listdir(dist)]}, {0})
+        self.assertKeepsThePreviousRelease()
+
     def source_archive(self):
         out = tempfile.mkdtemp(dir=self.folder)
         return subprocess.run([sys.executable, "-I", "-B", os.path.join(self.repo, "scripts", "release", "source_archive.py"), "0", out],
@@ -216,12 +228,16 @@ class Dist(unittest.TestCase):
 
     def test_a_release_is_of_the_commit_it_began_with_when_head_moves(self):
         self.skipUnlessOnTheReleaseToolchain()
-        # The next commit names another version, as the work of the next release does.
+        # The next commit names another version, as the work of the next release does, and
+        # its release scripts fail.
         cmakelists = os.path.join(self.repo, "CMakeLists.txt")
         with open(cmakelists) as f:
             text = f.read()
         with open(cmakelists, "w") as f:
             f.write(text.replace(f"VERSION {VERSION} ", f"VERSION {VERSION}.9 ", 1))
+        for script, failing in ("toolchain", "#!/bin/sh\nexit 1\n"), ("exchange.py", "raise SystemExit(1)\n"):
+            with open(os.path.join(self.repo, "scripts", "release", script), "w") as f:
+                f.write(failing)
         git(self.repo, "commit", "-q", "-am", "Next")
         moved = git(self.repo, "rev-parse", "HEAD").strip()
         git(self.repo, "checkout", "-q", "--detach", self.commit)

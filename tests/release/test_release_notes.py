@@ -4,7 +4,9 @@
 """The release job's notes: the changelog's section for the tag's version, dated or not,
 without its part for developers, and a failure when the tag is not the sources' version or
 the changelog has nothing for its users. The project's own changelog has a section for the
-sources' version, and notes for each release that it dates.
+sources' version, and notes for each release that it dates. The one reader of project(), which
+the notes, README.txt and make dist take the version from, reads its fields past comments, line
+and bracket ones, and quoted arguments that hold a '#' or a ')'.
 
 Usage: test_release_notes.py [unittest arguments]
 """
@@ -95,7 +97,7 @@ class ReleaseNotes(unittest.TestCase):
 
 
 class Project(unittest.TestCase):
-    """The one reader of project(): its fields, whatever comments and line breaks stand between them."""
+    """The one reader of project(): its fields, whatever comments, quotes and line breaks stand between them."""
 
     def test_fields_of_project(self):
         cases = [
@@ -104,6 +106,11 @@ class Project(unittest.TestCase):
              {"VERSION": "1.2", "HOMEPAGE_URL": "https://github.com/a/b"}),
             ("# project(Veltrane VERSION 9)\nproject(Veltrane VERSION 1.0)", {"VERSION": "1.0"}),
             ("project(Other VERSION 1.0)", {}),
+            # A '#' or a ')' in quotes is the argument's, and a bracket comment is a comment.
+            ('project(Veltrane DESCRIPTION "Lights Out #1" VERSION 1.1)', {"DESCRIPTION": "Lights Out #1", "VERSION": "1.1"}),
+            ('project(Veltrane DESCRIPTION "a (b)" VERSION 1.1)', {"DESCRIPTION": "a (b)", "VERSION": "1.1"}),
+            ("#[[\nproject(Veltrane VERSION 9)\n]]\nproject(Veltrane VERSION 1.0)", {"VERSION": "1.0"}),
+            ("#[=[ ]]\nproject(Veltrane VERSION 9)\n]=] project(Veltrane VERSION 1.0)", {"VERSION": "1.0"}),
         ]
         for text, expected in cases:
             with self.subTest(text=text):

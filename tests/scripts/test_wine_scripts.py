@@ -8,8 +8,9 @@ the prefix is marked ready only when it is whole; the screen opens only with the
 cookie, and not over TCP; the run leaves nothing in HOME, nothing in the checkout outside
 build/, and no folder of its own under /tmp.
 The program is Wine's own hostname.exe, which prints the host's name. Wine's server is found
-where PATH has none, and a Wine without one stops the scripts with a sentence. Ctrl-C and
-SIGTERM of a run leave none of its processes running, Wine's too, and nothing of it under /tmp.
+where PATH has none, also past dpkg's matches that are gone or not executable, and a Wine
+without one stops the scripts with a sentence. Ctrl-C and SIGTERM of a run leave none of its
+processes running, Wine's too, and nothing of it under /tmp.
 
 Usage: test_wine_scripts.py BUILD_FOLDER [unittest arguments]
 """
@@ -193,13 +194,13 @@ class WineScripts(unittest.TestCase):
 class WineServer(unittest.TestCase):
     """wine-env's own lookup of Wine's server, sourced alone: no Wine program runs."""
 
-    def source(self, hidden, *stand_ins):
+    def source(self, hidden, stand_ins={}):
         """Sources wine-env with a PATH that links every program of this one but those whose
-        names start with hidden, and where each of stand_ins fails."""
+        names start with hidden, and where each program of stand_ins runs its shell script."""
         with tempfile.TemporaryDirectory() as folder:
-            for stand_in in stand_ins:
+            for stand_in, script in stand_ins.items():
                 with open(os.path.join(folder, stand_in), "w") as f:
-                    f.write("#!/bin/sh\nexit 1\n")
+                    f.write(f"#!/bin/sh\n{script}\n")
                 os.chmod(os.path.join(folder, stand_in), 0o755)
             for directory in filter(os.path.isdir, os.environ["PATH"].split(os.pathsep)):
                 for name in os.listdir(directory):
@@ -219,8 +220,21 @@ class WineServer(unittest.TestCase):
                                  stderr=subprocess.STDOUT, text=True)
         self.assertTrue(version.stdout.startswith("Wine "), version)
 
+    def test_dpkgs_first_executable_match_is_the_server(self):
+        # A removed package's file, gone, and one that is not executable, before the server.
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [os.path.join(folder, name, "wineserver") for name in ("gone", "plain", "a b")]
+            for path, mode in zip(paths[1:], (0o644, 0o755)):
+                os.mkdir(os.path.dirname(path))
+                with open(path, "w") as f:
+                    f.write("#!/bin/sh\n")
+                os.chmod(path, mode)
+            matches = "".join(f"wine-{n}:amd64: {path}\n" for n, path in enumerate(paths))
+            run = self.source("wine", {"dpkg-query": f"printf %s '{matches}'"})
+        self.assertEqual((run.returncode, run.stdout), (0, paths[2] + "\n"), run.stderr)
+
     def test_no_server_stops_with_one_sentence(self):
-        run = self.source("wine", "dpkg-query")
+        run = self.source("wine", {"dpkg-query": "exit 1"})
         self.assertEqual(run.returncode, 1, run.stdout)
         self.assertEqual(run.stdout, "")
         self.assertRegex(run.stderr, r"\Awine-env: [^\n]*\n\Z")
