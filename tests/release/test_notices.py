@@ -920,6 +920,37 @@ class LibgccMembers(unittest.TestCase):
             self.assertEqual(libgcc_members.sources(tree, "x64", "libgcc_eh.a", "emutls.o", seh), ["libgcc/emutls.c"])
 
 
+class LibgccShell(unittest.TestCase):
+    """config.host is read by the shell's words: a quoted word may span lines, a line of
+    assignments sets each, a command's output is unknown, and text that makes no word stops the
+    reading by its line."""
+
+    def test_each_word_is_read_as_the_shell_reads_it(self):
+        import libgcc_shell
+        cases = [  # (what, the script, the values that x may have at its end, or the words of the fault)
+            ("a quoted value over two lines", 'x="t-a\n  t-b"\n', ["t-a\n  t-b"]),
+            ("a continued line inside quotes", 'x="t-\\\nb"\n', ["t-b"]),
+            ("each assignment of a line", "y=1 x=2\n", ["2"]),
+            ("a command's own assignment", "x=1\nx=2 true\n", ["1"]),
+            ("a command's output", "x=$(echo y)\n", [None]),
+            ("a command's output in quotes", 'x="a $(echo y) b"\n', [None]),
+            ("a quote left open", 'x=1\ny="t-a\nz=2\n', "config.host:2: a word that this reading does not follow: \"t-a"),
+        ]
+        for what, script, expected in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "config.host")
+                with open(path, "w") as f:
+                    f.write(script)
+                try:
+                    found = [run.get("x") for run in libgcc_shell.run(path, {})]
+                except ValueError as e:
+                    found = str(e)
+                if isinstance(expected, list):
+                    self.assertEqual(found, expected)
+                else:
+                    self.assertIn(expected, found)
+
+
 class IncludedFiles(unittest.TestCase):
     """Debian's patches may change the notice or grant of no file that a GCC member's source
     includes, however deep, and may add no file with a notice that one of its include lines,
