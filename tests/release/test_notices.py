@@ -738,8 +738,10 @@ class LibstdcxxMembers(unittest.TestCase):
 
 # A GCC tree's rules for libgcc, as config.host and Makefile.in write them: x64 and x86 choose
 # their exception model's fragment by a test that configure decides, and a thread model's
-# fragment by a case on its choice; a fragment takes _popcountsi2 out of libgcc2.c's functions;
-# a choice of configure's that the build does not show picks one of two rules for one recipe.
+# fragment by a case on its choice, and x64 another by a test without else; a fragment takes
+# _popcountsi2 out of libgcc2.c's functions, and so do the thread model's (_muldi3) and the
+# test's (_clzsi2), each only in some builds; a choice of configure's that the build does not
+# show picks one of two rules for one recipe, and one of two values for a variable.
 LIBGCC_RULES = {
     "config.host": """extra_parts=
 tmake_file=
@@ -765,6 +767,9 @@ x86_64-*-mingw*)
 \t    tmake_file="$tmake_file i386/t-gthr-win32"
 \t    ;;
 \tesac
+\tif test x$enable_vtable_verify = xyes; then
+\t\ttmake_file="$tmake_file i386/t-vtv"
+\tfi
 \tif test x$ac_cv_sjlj_exceptions = xyes; then
 \t\ttmake_eh_file="i386/t-sjlj-eh"
 \telif test "${host_address}" = 32; then
@@ -800,7 +805,13 @@ tmake_file = @tmake_file@
 iterator = $(patsubst %,$(srcdir)/static-object.mk,$(iter-items))
 LIB2ADD += enable-execute-stack.c
 LIB2ADDEH += $(srcdir)/emutls.c
-lib2funcs = _muldi3 _ctors _popcountsi2
+ifeq ($(enable_shared),yes)
+LIB2ADDEHSHARED = $(srcdir)/unwind-c.c
+else
+LIB2ADDEHSHARED =
+endif
+LIB2ADDEH += $(LIB2ADDEHSHARED)
+lib2funcs = _muldi3 _ctors _popcountsi2 _clzsi2
 LIB2_DIVMOD_FUNCS = _divdi3 _udivdi3
 lib2funcs := $(filter-out $(LIB2FUNCS_EXCLUDE) $(LIB1ASMFUNCS),$(lib2funcs))
 lib1asmfuncs-o = $(patsubst %,%$(objext),$(LIB1ASMFUNCS))
@@ -856,12 +867,14 @@ $(base)$(objext): $o
     "config/i386/t-sjlj-eh": "EH_MODEL = sjlj\n",
     "config/i386/t-dw2-eh": "EH_MODEL = dw2\n",
     "config/i386/t-seh-eh": "EH_MODEL = seh\nLIB2ADDEH = $(srcdir)/unwind-seh.c $(srcdir)/unwind-sjlj.c\n",
-    "config/i386/t-gthr-win32": "LIB2ADD = $(srcdir)/config/i386/gthr-win32.c\n",
+    "config/i386/t-gthr-win32": "LIB2ADD = $(srcdir)/config/i386/gthr-win32.c\nLIB2FUNCS_EXCLUDE += _muldi3\n"
+                                "LIB2ADD += $(srcdir)/config/i386/_muldi3.c\n",
+    "config/i386/t-vtv": "LIB2FUNCS_EXCLUDE += _clzsi2\nLIB2ADD += $(srcdir)/config/i386/_clzsi2.c\n",
     "config/i386/t-popcount": "LIB2FUNCS_EXCLUDE += _popcountsi2\nLIB2ADD += $(srcdir)/config/i386/_popcountsi2.c\n",
 }
 LIBGCC_SOURCES = ("libgcc2.c", "crtstuff.c", "emutls.c", "unwind-dw2.c", "unwind-dw2-fde.c", "unwind-sjlj.c",
-                  "unwind-seh.c", "config/i386/cygwin.S", "config/i386/cygming-crtbegin.c",
-                  "config/i386/cygming-crtend.c", "config/i386/gthr-win32.c", "config/i386/_popcountsi2.c",
+                  "unwind-seh.c", "unwind-c.c", "config/i386/_muldi3.c", "config/i386/_clzsi2.c", "config/i386/cygwin.S",
+                  "config/i386/cygming-crtbegin.c", "config/i386/cygming-crtend.c", "config/i386/gthr-win32.c", "config/i386/_popcountsi2.c",
                   "config/i386/enable-execute-stack-mingw32.c", "config/libbid/bid_decimal_globals.c")
 
 
@@ -893,16 +906,21 @@ class LibgccMembers(unittest.TestCase):
                 ("x64", "libgcc_eh.a", "emutls.o", ["emutls.c"]),
                 ("x86", "libgcc.a", "emutls.o", ["emutls.c"]),  # where libgcc is built without its DLL
                 ("x64", "libgcc_eh.a", "unwind-seh.o", ["unwind-seh.c"]),
+                ("x64", "libgcc_eh.a", "unwind-c.o", ["unwind-c.c"]),  # where libgcc is built with its DLL
+                ("x64", "libgcc.a", "_muldi3.o", ["config/i386/_muldi3.c", "libgcc2.c"]),
+                ("x64", "libgcc.a", "_clzsi2.o", ["config/i386/_clzsi2.c", "libgcc2.c"]),
                 ("x86", "libgcc_eh.a", "unwind-dw2.o", ["unwind-dw2.c"]),
                 ("x86", "libgcc.a", "gthr-win32.o", None),
                 ("x86", "libgcc_eh.a", "unwind-seh.o", None),
                 ("x64", "libgcc.a", "crtend.o", None),
                 ("x64", "libgcc.a", "_chkstk_ms.o.o", None),
             ]
-            # A thread model that the compiler does not say is followed both ways; posix has no gthr-win32.o.
+            # A thread model that the compiler does not say is followed both ways; posix has no
+            # gthr-win32.o, and compiles _muldi3 from libgcc2.c.
             for model, arch, library, member, expected in [(None, *case) for case in cases] + [
                     ("posix", "x64", "libgcc.a", "gthr-win32.o", None),
-                    ("posix", "x64", "libgcc.a", "_ctors.o", ["libgcc2.c"])]:
+                    ("posix", "x64", "libgcc.a", "_ctors.o", ["libgcc2.c"]),
+                    ("posix", "x64", "libgcc.a", "_muldi3.o", ["libgcc2.c"])]:
                 with self.subTest(f"{model} {arch} {library} {member}"), unittest.mock.patch.object(
                         libgcc_members, "thread_model", return_value=model):
                     libgcc_members.configurations.cache_clear()
