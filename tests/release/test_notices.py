@@ -1055,8 +1055,8 @@ class IncludeLines(unittest.TestCase):
 
 class IncludeClosure(unittest.TestCase):
     """A header that GCC's build makes stands for the files that the target's case of
-    config.gcc names, those of every branch that the build may take, and no other arm's; a
-    group that the build surely skips brings in none of its includes; and GCC's headers that the
+    config.gcc or config.host names, those of every branch that the build may take (and the
+    default that one may replace), and no other arm's; a group that the build surely skips brings in none of its includes; and GCC's headers that the
     C library's include are found through them."""
 
     CONFIG_GCC = """tm_file=${cpu_type}/${cpu_type}.h
@@ -1084,23 +1084,40 @@ i[34567]86-*-mingw* | \\
 \t;;
 esac
 """
+    # A default that an undecided test may replace.
+    CONFIG_HOST = """md_unwind_header=no-unwind.h
+unwind_header=unwind-generic.h
+case ${host} in
+x86_64-*-mingw*)
+\tif test x$ac_cv_sjlj_exceptions = xyes; then
+\t\tmd_unwind_header=i386/w32-unwind.h
+\tfi
+\t;;
+esac
+"""
 
     def test_the_target_s_rules_name_its_files(self):
-        cases = [  # (target, the files of tm.h)
-            ("x86_64-w64-mingw32", ["gcc/config/i386/biarch64.h", "gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
-                                    "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"]),
-            ("i686-w64-mingw32", ["gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
-                                  "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"]),
+        unwind = {"unwind.h": ["libgcc/unwind-generic.h"]}
+        cases = [  # (target, the files of tm.h, of md-unwind-support.h and of unwind.h)
+            ("x86_64-w64-mingw32", {"tm.h": ["gcc/config/i386/biarch64.h", "gcc/config/i386/i386.h",
+                                             "gcc/config/i386/cygming.h", "gcc/config/i386/mingw-pthread.h",
+                                             "gcc/config/i386/cpu.h", "gcc/defaults.h"],
+                                    "md-unwind-support.h": ["libgcc/config/no-unwind.h",
+                                                            "libgcc/config/i386/w32-unwind.h"], **unwind}),
+            ("i686-w64-mingw32", {"tm.h": ["gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
+                                           "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"],
+                                  "md-unwind-support.h": ["libgcc/config/no-unwind.h"], **unwind}),
         ]
         for target, files in cases:
             with self.subTest(target), tempfile.TemporaryDirectory() as tree:
                 texts = {"gcc/config.gcc": "cpu_type=i386\n" + self.CONFIG_GCC,
-                         "gcc/configure.ac": 'tm_file="${tm_file} defaults.h"\n', "libgcc/config.host": ""}
+                         "gcc/configure.ac": 'tm_file="${tm_file} defaults.h"\n', "libgcc/config.host": self.CONFIG_HOST}
                 for name, text in texts.items():
                     os.makedirs(os.path.join(tree, os.path.dirname(name)), exist_ok=True)
                     with open(os.path.join(tree, name), "w") as f:
                         f.write(text)
-                self.assertEqual(gcc_config.made(tree, target)["tm.h"], files)
+                made = gcc_config.made(tree, target)
+                self.assertEqual({header: made[header] for header in files}, files)
 
     def test_a_group_that_the_build_skips_includes_nothing(self):
         text = """#ifndef USED_FOR_TARGET
