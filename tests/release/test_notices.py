@@ -741,7 +741,8 @@ class LibstdcxxMembers(unittest.TestCase):
 # fragment by a case on its choice, and x64 another by a test without else; a fragment takes
 # _popcountsi2 out of libgcc2.c's functions, and so do the thread model's (_muldi3) and the
 # test's (_clzsi2), each only in some builds; a choice of configure's that the build does not
-# show picks one of two rules for one recipe, and one of two values for a variable.
+# show picks one of two rules for one recipe, and one of two values for a variable; a fragment
+# exports a variable that it assigns.
 LIBGCC_RULES = {
     "config.host": """extra_parts=
 tmake_file=
@@ -860,7 +861,7 @@ base := $(basename $(notdir $o))
 $(base)$(objext): $o
 \t$(gcc_compile) -c $<
 """,
-    "config/i386/t-chkstk": "LIB1ASMSRC = i386/cygwin.S\nLIB1ASMFUNCS = _chkstk _chkstk_ms\n",
+    "config/i386/t-chkstk": "export LIB1ASMSRC = i386/cygwin.S\nLIB1ASMFUNCS = _chkstk _chkstk_ms\n",
     "config/i386/t-cygming": "CUSTOM_CRTSTUFF = yes\n\ncrtbegin.o: $(srcdir)/config/i386/cygming-crtbegin.c\n"
                              "\t$(crt_compile) -fno-omit-frame-pointer  -c $<\n\n"
                              "crtend.o: $(srcdir)/config/i386/cygming-crtend.c\n\t$(crt_compile) -c $<\n",
