@@ -17,7 +17,8 @@ REFERENCE = re.compile(r"\$\{([A-Za-z_][A-Za-z0-9_]*)\}|\$([A-Za-z_][A-Za-z0-9_]
 
 
 def commands(text):
-    """The script's commands, each a list of its words as written, and ';;' alone."""
+    """The script's commands, each a list of its words as written, and ';;' alone; a
+    ValueError names the line of text that makes no word (a quote left open)."""
     found, words, pos = [], [], 0
     while pos < len(text):
         m = TOKEN.match(text, pos)
