@@ -288,7 +288,7 @@ class Build:
                 for word in self.expand(m[2]).split():
                     if UNKNOWN not in word and os.path.isfile(os.path.join(self.tree, word)):
                         self.read(word)
-            elif (a := ASSIGNMENT.match(line)) and not (m and m[1] in ("export", "unexport", "vpath")):
+            elif (a := ASSIGNMENT.match(line)) and not (m and m[1] in ("unexport", "vpath")):
                 self.uncertain = sum(level[1] for level in stack)
                 self.assign(a[1], a[2], a[3])
                 self.uncertain = 0

@@ -8,30 +8,38 @@ and one for none. A value that comes from a command is None."""
 import fnmatch
 import re
 
-TOKEN = re.compile(r"""\s*((?:"(?:\\.|[^"\\])*"|'[^']*'|`[^`]*`|\\.|[^\s;"'`])+|;;|;)""")
+# Blanks and continued lines, then a newline, a comment, ;; or ; or a word; a quoted part of a
+# word, or a command's $(...), may span lines.
+BLANKS = re.compile(r"(?:[ \t]|\\\n)*")
+TOKEN = re.compile(BLANKS.pattern + r"""(\n|#[^\n]*|;;|;|(?:"(?:\\[\s\S]|[^"\\])*"|'[^']*'|`[^`]*`|\$\((?:[^()]|\([^()]*\))*\)|\\.|[^\s;"'`])+)""")
 ASSIGNMENT = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*)=(.*)$", re.S)
 REFERENCE = re.compile(r"\$\{([A-Za-z_][A-Za-z0-9_]*)\}|\$([A-Za-z_][A-Za-z0-9_]*)|\$\{[^}]*\}")
 
 
 def commands(text):
-    """The script's commands, each a list of its words as written, and ';;' alone."""
-    found = []
-    for line in text.replace("\\\n", " ").splitlines():
-        words = []
-        for m in TOKEN.finditer(line):
-            word = m[1]
-            if word.startswith("#"):
+    """The script's commands, each a list of its words as written, and ';;' alone; a
+    ValueError names the line of text that makes no word (a quote left open)."""
+    found, words, pos = [], [], 0
+    while pos < len(text):
+        m = TOKEN.match(text, pos)
+        if not m:
+            if BLANKS.fullmatch(text, pos):
                 break
-            if word in (";", ";;"):
-                if words:
-                    found.append(words)
-                words = []
-                if word == ";;":
-                    found.append([";;"])
-            else:
-                words.append(word)
-        if words:
-            found.append(words)
+            line, rest = text.count("\n", 0, pos) + 1, text[pos:].partition("\n")[0].strip()
+            raise ValueError(f"config.host:{line}: a word that this reading does not follow: {rest}")
+        pos, word = m.end(), m[1]
+        if word.startswith("#"):
+            continue
+        if word in ("\n", ";", ";;"):
+            if words:
+                found.append(words)
+            words = []
+            if word == ";;":
+                found.append([";;"])
+        else:
+            words.append(word)
+    if words:
+        found.append(words)
     return found
 
 
@@ -119,10 +127,10 @@ def expand(word, variables):
         elif c == '"':
             quoted = not quoted
             i += 1
-        elif c == "`":
+        elif c == "`" or word.startswith("$(", i):
             return None
         elif c == "\\" and i + 1 < len(word):
-            out.append(word[i + 1])
+            out.append("" if word[i + 1] == "\n" else word[i + 1])
             i += 2
         elif c == "$":
             m = REFERENCE.match(word, i)
@@ -178,8 +186,11 @@ def _run(nodes, runs):
 def _command(words, run):
     if words[0] == "exit":
         return []
-    if m := ASSIGNMENT.match(words[0]):
-        return [{**run, m[1]: expand(m[2], run)}]
+    # Assignments before a command's name are the command's own, and leave the run's alone.
+    assignments = [ASSIGNMENT.match(w) for w in words]
+    if all(assignments):
+        for m in assignments:
+            run = {**run, m[1]: expand(m[2], run)}
     return [run]
 
 

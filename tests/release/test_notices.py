@@ -738,8 +738,11 @@ class LibstdcxxMembers(unittest.TestCase):
 
 # A GCC tree's rules for libgcc, as config.host and Makefile.in write them: x64 and x86 choose
 # their exception model's fragment by a test that configure decides, and a thread model's
-# fragment by a case on its choice; a fragment takes _popcountsi2 out of libgcc2.c's functions;
-# a choice of configure's that the build does not show picks one of two rules for one recipe.
+# fragment by a case on its choice, and x64 another by a test without else; a fragment takes
+# _popcountsi2 out of libgcc2.c's functions, and so do the thread model's (_muldi3) and the
+# test's (_clzsi2), each only in some builds; a choice of configure's that the build does not
+# show picks one of two rules for one recipe, and one of two values for a variable; a fragment
+# exports a variable that it assigns.
 LIBGCC_RULES = {
     "config.host": """extra_parts=
 tmake_file=
@@ -765,6 +768,9 @@ x86_64-*-mingw*)
 \t    tmake_file="$tmake_file i386/t-gthr-win32"
 \t    ;;
 \tesac
+\tif test x$enable_vtable_verify = xyes; then
+\t\ttmake_file="$tmake_file i386/t-vtv"
+\tfi
 \tif test x$ac_cv_sjlj_exceptions = xyes; then
 \t\ttmake_eh_file="i386/t-sjlj-eh"
 \telif test "${host_address}" = 32; then
@@ -800,7 +806,13 @@ tmake_file = @tmake_file@
 iterator = $(patsubst %,$(srcdir)/static-object.mk,$(iter-items))
 LIB2ADD += enable-execute-stack.c
 LIB2ADDEH += $(srcdir)/emutls.c
-lib2funcs = _muldi3 _ctors _popcountsi2
+ifeq ($(enable_shared),yes)
+LIB2ADDEHSHARED = $(srcdir)/unwind-c.c
+else
+LIB2ADDEHSHARED =
+endif
+LIB2ADDEH += $(LIB2ADDEHSHARED)
+lib2funcs = _muldi3 _ctors _popcountsi2 _clzsi2
 LIB2_DIVMOD_FUNCS = _divdi3 _udivdi3
 lib2funcs := $(filter-out $(LIB2FUNCS_EXCLUDE) $(LIB1ASMFUNCS),$(lib2funcs))
 lib1asmfuncs-o = $(patsubst %,%$(objext),$(LIB1ASMFUNCS))
@@ -849,19 +861,21 @@ base := $(basename $(notdir $o))
 $(base)$(objext): $o
 \t$(gcc_compile) -c $<
 """,
-    "config/i386/t-chkstk": "LIB1ASMSRC = i386/cygwin.S\nLIB1ASMFUNCS = _chkstk _chkstk_ms\n",
+    "config/i386/t-chkstk": "export LIB1ASMSRC = i386/cygwin.S\nLIB1ASMFUNCS = _chkstk _chkstk_ms\n",
     "config/i386/t-cygming": "CUSTOM_CRTSTUFF = yes\n\ncrtbegin.o: $(srcdir)/config/i386/cygming-crtbegin.c\n"
                              "\t$(crt_compile) -fno-omit-frame-pointer  -c $<\n\n"
                              "crtend.o: $(srcdir)/config/i386/cygming-crtend.c\n\t$(crt_compile) -c $<\n",
     "config/i386/t-sjlj-eh": "EH_MODEL = sjlj\n",
     "config/i386/t-dw2-eh": "EH_MODEL = dw2\n",
     "config/i386/t-seh-eh": "EH_MODEL = seh\nLIB2ADDEH = $(srcdir)/unwind-seh.c $(srcdir)/unwind-sjlj.c\n",
-    "config/i386/t-gthr-win32": "LIB2ADD = $(srcdir)/config/i386/gthr-win32.c\n",
+    "config/i386/t-gthr-win32": "LIB2ADD = $(srcdir)/config/i386/gthr-win32.c\nLIB2FUNCS_EXCLUDE += _muldi3\n"
+                                "LIB2ADD += $(srcdir)/config/i386/_muldi3.c\n",
+    "config/i386/t-vtv": "LIB2FUNCS_EXCLUDE += _clzsi2\nLIB2ADD += $(srcdir)/config/i386/_clzsi2.c\n",
     "config/i386/t-popcount": "LIB2FUNCS_EXCLUDE += _popcountsi2\nLIB2ADD += $(srcdir)/config/i386/_popcountsi2.c\n",
 }
 LIBGCC_SOURCES = ("libgcc2.c", "crtstuff.c", "emutls.c", "unwind-dw2.c", "unwind-dw2-fde.c", "unwind-sjlj.c",
-                  "unwind-seh.c", "config/i386/cygwin.S", "config/i386/cygming-crtbegin.c",
-                  "config/i386/cygming-crtend.c", "config/i386/gthr-win32.c", "config/i386/_popcountsi2.c",
+                  "unwind-seh.c", "unwind-c.c", "config/i386/_muldi3.c", "config/i386/_clzsi2.c", "config/i386/cygwin.S",
+                  "config/i386/cygming-crtbegin.c", "config/i386/cygming-crtend.c", "config/i386/gthr-win32.c", "config/i386/_popcountsi2.c",
                   "config/i386/enable-execute-stack-mingw32.c", "config/libbid/bid_decimal_globals.c")
 
 
@@ -893,16 +907,21 @@ class LibgccMembers(unittest.TestCase):
                 ("x64", "libgcc_eh.a", "emutls.o", ["emutls.c"]),
                 ("x86", "libgcc.a", "emutls.o", ["emutls.c"]),  # where libgcc is built without its DLL
                 ("x64", "libgcc_eh.a", "unwind-seh.o", ["unwind-seh.c"]),
+                ("x64", "libgcc_eh.a", "unwind-c.o", ["unwind-c.c"]),  # where libgcc is built with its DLL
+                ("x64", "libgcc.a", "_muldi3.o", ["config/i386/_muldi3.c", "libgcc2.c"]),
+                ("x64", "libgcc.a", "_clzsi2.o", ["config/i386/_clzsi2.c", "libgcc2.c"]),
                 ("x86", "libgcc_eh.a", "unwind-dw2.o", ["unwind-dw2.c"]),
                 ("x86", "libgcc.a", "gthr-win32.o", None),
                 ("x86", "libgcc_eh.a", "unwind-seh.o", None),
                 ("x64", "libgcc.a", "crtend.o", None),
                 ("x64", "libgcc.a", "_chkstk_ms.o.o", None),
             ]
-            # A thread model that the compiler does not say is followed both ways; posix has no gthr-win32.o.
+            # A thread model that the compiler does not say is followed both ways; posix has no
+            # gthr-win32.o, and compiles _muldi3 from libgcc2.c.
             for model, arch, library, member, expected in [(None, *case) for case in cases] + [
                     ("posix", "x64", "libgcc.a", "gthr-win32.o", None),
-                    ("posix", "x64", "libgcc.a", "_ctors.o", ["libgcc2.c"])]:
+                    ("posix", "x64", "libgcc.a", "_ctors.o", ["libgcc2.c"]),
+                    ("posix", "x64", "libgcc.a", "_muldi3.o", ["libgcc2.c"])]:
                 with self.subTest(f"{model} {arch} {library} {member}"), unittest.mock.patch.object(
                         libgcc_members, "thread_model", return_value=model):
                     libgcc_members.configurations.cache_clear()
@@ -918,6 +937,37 @@ class LibgccMembers(unittest.TestCase):
                              ["libgcc/unwind-dw2.c"])
             self.assertIsNone(libgcc_members.sources(tree, "x64", "libgcc_eh.a", "unwind-dw2.o", seh))
             self.assertEqual(libgcc_members.sources(tree, "x64", "libgcc_eh.a", "emutls.o", seh), ["libgcc/emutls.c"])
+
+
+class LibgccShell(unittest.TestCase):
+    """config.host is read by the shell's words: a quoted word may span lines, a line of
+    assignments sets each, a command's output is unknown, and text that makes no word stops the
+    reading by its line."""
+
+    def test_each_word_is_read_as_the_shell_reads_it(self):
+        import libgcc_shell
+        cases = [  # (what, the script, the values that x may have at its end, or the words of the fault)
+            ("a quoted value over two lines", 'x="t-a\n  t-b"\n', ["t-a\n  t-b"]),
+            ("a continued line inside quotes", 'x="t-\\\nb"\n', ["t-b"]),
+            ("each assignment of a line", "y=1 x=2\n", ["2"]),
+            ("a command's own assignment", "x=1\nx=2 true\n", ["1"]),
+            ("a command's output", "x=$(echo y)\n", [None]),
+            ("a command's output in quotes", 'x="a $(echo y) b"\n', [None]),
+            ("a quote left open", 'x=1\ny="t-a\nz=2\n', "config.host:2: a word that this reading does not follow: \"t-a"),
+        ]
+        for what, script, expected in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "config.host")
+                with open(path, "w") as f:
+                    f.write(script)
+                try:
+                    found = [run.get("x") for run in libgcc_shell.run(path, {})]
+                except ValueError as e:
+                    found = str(e)
+                if isinstance(expected, list):
+                    self.assertEqual(found, expected)
+                else:
+                    self.assertIn(expected, found)
 
 
 class IncludedFiles(unittest.TestCase):
@@ -1006,8 +1056,8 @@ class IncludeLines(unittest.TestCase):
 
 class IncludeClosure(unittest.TestCase):
     """A header that GCC's build makes stands for the files that the target's case of
-    config.gcc names, those of every branch that the build may take, and no other arm's; a
-    group that the build surely skips brings in none of its includes; and GCC's headers that the
+    config.gcc or config.host names, those of every branch that the build may take (and the
+    default that one may replace), and no other arm's; a group that the build surely skips brings in none of its includes; and GCC's headers that the
     C library's include are found through them."""
 
     CONFIG_GCC = """tm_file=${cpu_type}/${cpu_type}.h
@@ -1035,23 +1085,40 @@ i[34567]86-*-mingw* | \\
 \t;;
 esac
 """
+    # A default that an undecided test may replace.
+    CONFIG_HOST = """md_unwind_header=no-unwind.h
+unwind_header=unwind-generic.h
+case ${host} in
+x86_64-*-mingw*)
+\tif test x$ac_cv_sjlj_exceptions = xyes; then
+\t\tmd_unwind_header=i386/w32-unwind.h
+\tfi
+\t;;
+esac
+"""
 
     def test_the_target_s_rules_name_its_files(self):
-        cases = [  # (target, the files of tm.h)
-            ("x86_64-w64-mingw32", ["gcc/config/i386/biarch64.h", "gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
-                                    "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"]),
-            ("i686-w64-mingw32", ["gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
-                                  "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"]),
+        unwind = {"unwind.h": ["libgcc/unwind-generic.h"]}
+        cases = [  # (target, the files of tm.h, of md-unwind-support.h and of unwind.h)
+            ("x86_64-w64-mingw32", {"tm.h": ["gcc/config/i386/biarch64.h", "gcc/config/i386/i386.h",
+                                             "gcc/config/i386/cygming.h", "gcc/config/i386/mingw-pthread.h",
+                                             "gcc/config/i386/cpu.h", "gcc/defaults.h"],
+                                    "md-unwind-support.h": ["libgcc/config/no-unwind.h",
+                                                            "libgcc/config/i386/w32-unwind.h"], **unwind}),
+            ("i686-w64-mingw32", {"tm.h": ["gcc/config/i386/i386.h", "gcc/config/i386/cygming.h",
+                                           "gcc/config/i386/mingw-pthread.h", "gcc/config/i386/cpu.h", "gcc/defaults.h"],
+                                  "md-unwind-support.h": ["libgcc/config/no-unwind.h"], **unwind}),
         ]
         for target, files in cases:
             with self.subTest(target), tempfile.TemporaryDirectory() as tree:
                 texts = {"gcc/config.gcc": "cpu_type=i386\n" + self.CONFIG_GCC,
-                         "gcc/configure.ac": 'tm_file="${tm_file} defaults.h"\n', "libgcc/config.host": ""}
+                         "gcc/configure.ac": 'tm_file="${tm_file} defaults.h"\n', "libgcc/config.host": self.CONFIG_HOST}
                 for name, text in texts.items():
                     os.makedirs(os.path.join(tree, os.path.dirname(name)), exist_ok=True)
                     with open(os.path.join(tree, name), "w") as f:
                         f.write(text)
-                self.assertEqual(gcc_config.made(tree, target)["tm.h"], files)
+                made = gcc_config.made(tree, target)
+                self.assertEqual({header: made[header] for header in files}, files)
 
     def test_a_group_that_the_build_skips_includes_nothing(self):
         text = """#ifndef USED_FOR_TARGET
