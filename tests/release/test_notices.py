@@ -292,6 +292,19 @@ class SectionLicenses(unittest.TestCase):
                                      " it does not name")
 
 
+def assert_outcome(test, call, expected, fault=ValueError):
+    """That call returns the list expected, or, where expected is a string, raises fault with
+    those words in its message."""
+    try:
+        found = call()
+    except fault as e:
+        found = str(e)
+    if isinstance(expected, list):
+        test.assertEqual(found, expected)
+    else:
+        test.assertIn(expected, found)
+
+
 def table_command():
     """scripts/release/notices-table, as a module."""
     path = os.path.join(release_build.SOURCE, "scripts", "release", "notices-table")
@@ -583,15 +596,10 @@ class MingwMemberFiles(unittest.TestCase):
                     f.write(scripts.get(path, ""))
             for what, named, expected in cases:
                 with self.subTest(what):
-                    try:
-                        found = module.mingw_files("x64", "/usr/x86_64-w64-mingw32/lib/libmingwex.a",
-                                                   "lib64_libmingwex_a-strnlen.o", [source, named], trees)[2]
-                    except module.Stop as e:
-                        found = str(e)
-                    if isinstance(expected, list):
-                        self.assertEqual(found, sorted(expected))
-                    else:
-                        self.assertIn(expected, found)
+                    assert_outcome(self, lambda: module.mingw_files(
+                        "x64", "/usr/x86_64-w64-mingw32/lib/libmingwex.a", "lib64_libmingwex_a-strnlen.o",
+                        [source, named], trees)[2], sorted(expected) if isinstance(expected, list) else expected,
+                        module.Stop)
 
 
 class TableMadeAgain(unittest.TestCase):
@@ -960,14 +968,7 @@ class LibgccShell(unittest.TestCase):
                 path = os.path.join(folder, "config.host")
                 with open(path, "w") as f:
                     f.write(script)
-                try:
-                    found = [run.get("x") for run in libgcc_shell.run(path, {})]
-                except ValueError as e:
-                    found = str(e)
-                if isinstance(expected, list):
-                    self.assertEqual(found, expected)
-                else:
-                    self.assertIn(expected, found)
+                assert_outcome(self, lambda: [run.get("x") for run in libgcc_shell.run(path, {})], expected)
 
 
 class IncludedFiles(unittest.TestCase):
@@ -1029,14 +1030,7 @@ class IncludeLines(unittest.TestCase):
         ]
         for what, text, expected in cases:
             with self.subTest(what):
-                try:
-                    found = gcc_includes.includes(text, {"USED_FOR_TARGET"}, set())
-                except ValueError as e:
-                    found = str(e)
-                if isinstance(expected, list):
-                    self.assertEqual(found, expected)
-                else:
-                    self.assertIn(expected, found)
+                assert_outcome(self, lambda: gcc_includes.includes(text, {"USED_FOR_TARGET"}, set()), expected)
 
     def test_a_quoted_include_that_names_nothing_known_stops_the_closure(self):
         with tempfile.TemporaryDirectory() as tree:
